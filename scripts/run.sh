@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what Lorvex needs, builds it and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release --target lorvex
+exec build/release/src/app/lorvex

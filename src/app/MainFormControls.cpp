@@ -1,0 +1,285 @@
+#include "MainFormControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DigitKeyFilter.h"
+#include "PasswordMask.h"
+#include "UpDown.h"
+
+namespace {
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+QLineEdit* MakeEdit(const char* name, const QString& text, QWidget* parent) {
+  return Named(new QLineEdit(text, parent), name);
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+  return new QLabel(text, parent);
+}
+
+QSlider* MakeSlider(const char* name, int maximum, int pageStep, int position, QWidget* parent) {
+  auto* slider = Named(new QSlider(Qt::Horizontal, parent), name);
+  slider->setRange(0, maximum);
+  slider->setPageStep(pageStep);
+  slider->setSingleStep(1);
+  slider->setValue(position);
+  return slider;
+}
+
+QComboBox* MakeList(const char* name, const QStringList& items, QWidget* parent) {
+  auto* combo = Named(new QComboBox(parent), name);
+  combo->setEditable(false);
+  combo->addItems(items);
+  combo->setCurrentIndex(-1);
+  return combo;
+}
+
+QToolButton* MakePicker(const char* name, QWidget* parent) {
+  auto* button = Named(new QToolButton(parent), name);
+  button->setAutoRaise(true);
+  button->setIcon(parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
+  return button;
+}
+
+QTimer* MakeTimer(const char* name, int interval, QWidget* form) {
+  auto* timer = Named(new QTimer(form), name);
+  timer->setInterval(interval);
+  return timer;
+}
+
+const char* const DefaultAnnouncement =
+    "/say [Lorvex] WebCam %s - Updated every %r secs (%i times / %ukb since %d) - "
+    "https://lorvex.example.org/webcam";
+
+}  // namespace
+
+void MainFormControls::BuildControls(QWidget* form) {
+  PageControl = Named(new QTabWidget(form), "PageControl");
+  TabSheetLorvex = Named(new QWidget, "TabSheetLorvex");
+  TabSheetOptions = Named(new QWidget, "TabSheetOptions");
+  TabSheetExtra = Named(new QWidget, "TabSheetExtra");
+  PageControl->addTab(TabSheetLorvex, QStringLiteral("Lorvex"));
+  PageControl->addTab(TabSheetOptions, QStringLiteral("Options"));
+  PageControl->addTab(TabSheetExtra, QStringLiteral("Extra"));
+  auto* layout = new QVBoxLayout(form);
+  layout->addWidget(PageControl);
+
+  BuildLorvexPage(TabSheetLorvex);
+  BuildOptionsPage(TabSheetOptions);
+  BuildExtraPage(TabSheetExtra);
+  BuildTimers(form);
+
+  auto* digits = new DigitKeyFilter(form);
+  EditPort->installEventFilter(digits);
+  EditRetry->installEventFilter(digits);
+}
+
+void MainFormControls::BuildLorvexPage(QWidget* page) {
+  VideoCap = Named(new QFrame(page), "VideoCap");
+  VideoCap->setFixedSize(352, 288);
+  VideoCap->setAutoFillBackground(true);
+  QPalette black = VideoCap->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  VideoCap->setPalette(black);
+
+  ComboBoxDriver = MakeList("ComboBoxDriver", {}, page);
+  ButtonGrab = Named(new QPushButton(QStringLiteral("Local grab"), page), "ButtonGrab");
+  ButtonAbout = Named(new QPushButton(QStringLiteral("About?"), page), "ButtonAbout");
+
+  GroupBoxMain = Named(new QGroupBox(QStringLiteral(" General "), page), "GroupBoxMain");
+  CheckBoxOnline = Named(new QCheckBox(QStringLiteral("Enabled"), GroupBoxMain), "CheckBoxOnline");
+  EditRetry = MakeEdit("EditRetry", QStringLiteral("4"), GroupBoxMain);
+  UpDownRetry = Named(new UpDown(EditRetry, 1, 32767, false, GroupBoxMain), "UpDownRetry");
+  UpDownRetry->SetPosition(4);
+  EditRetry->setMaximumWidth(60);
+  LabelStatus = Named(new QLabel(QStringLiteral("Currently Offline."), GroupBoxMain), "LabelStatus");
+  LabelStatus->setWordWrap(true);
+  LabelStatus->setFixedSize(249, 49);
+  QFont bold = LabelStatus->font();
+  bold.setBold(true);
+  LabelStatus->setFont(bold);
+
+  auto* general = new QGridLayout(GroupBoxMain);
+  general->addWidget(CheckBoxOnline, 0, 0, 1, 4);
+  general->addWidget(MakeLabel(QStringLiteral("Update every  :"), GroupBoxMain), 1, 0);
+  general->addWidget(EditRetry, 1, 1);
+  general->addWidget(UpDownRetry, 1, 2);
+  general->addWidget(MakeLabel(QStringLiteral("Secs."), GroupBoxMain), 1, 3);
+  general->addWidget(LabelStatus, 2, 0, 1, 4);
+
+  auto* grid = new QGridLayout(page);
+  grid->addWidget(VideoCap, 0, 0, 1, 3);
+  grid->addWidget(ComboBoxDriver, 1, 0, 1, 3);
+  grid->addWidget(GroupBoxMain, 2, 0, 2, 1);
+  grid->addWidget(ButtonGrab, 2, 1, 1, 2);
+  grid->addWidget(ButtonAbout, 3, 1, 1, 2);
+}
+
+void MainFormControls::BuildOptionsPage(QWidget* page) {
+  GroupBoxFTP = Named(new QGroupBox(QStringLiteral(" FTP Account "), page), "GroupBoxFTP");
+  EditFTPHost = MakeEdit("EditFTPHost", {}, GroupBoxFTP);
+  EditPort = MakeEdit("EditPort", QStringLiteral("21"), GroupBoxFTP);
+  UpDownPort = Named(new UpDown(EditPort, 0, 32767, false, GroupBoxFTP), "UpDownPort");
+  UpDownPort->SetPosition(21);
+  EditPort->setMaximumWidth(60);
+  EditFTPUser = MakeEdit("EditFTPUser", {}, GroupBoxFTP);
+  EditFTPPasswd = MakeEdit("EditFTPPasswd", {}, GroupBoxFTP);
+  MaskPassword(EditFTPPasswd);
+  EditFTPPath = MakeEdit("EditFTPPath", QStringLiteral("/"), GroupBoxFTP);
+  EditFTPFilename = MakeEdit("EditFTPFilename", {}, GroupBoxFTP);
+
+  auto* ftp = new QGridLayout(GroupBoxFTP);
+  ftp->addWidget(MakeLabel(QStringLiteral("Host :"), GroupBoxFTP), 0, 0);
+  ftp->addWidget(EditFTPHost, 0, 1);
+  ftp->addWidget(EditPort, 0, 2);
+  ftp->addWidget(UpDownPort, 0, 3);
+  ftp->addWidget(MakeLabel(QStringLiteral("Username :"), GroupBoxFTP), 1, 0);
+  ftp->addWidget(EditFTPUser, 1, 1, 1, 3);
+  ftp->addWidget(MakeLabel(QStringLiteral("Password :"), GroupBoxFTP), 2, 0);
+  ftp->addWidget(EditFTPPasswd, 2, 1, 1, 3);
+  ftp->addWidget(MakeLabel(QStringLiteral("Path :"), GroupBoxFTP), 3, 0);
+  ftp->addWidget(EditFTPPath, 3, 1, 1, 3);
+  ftp->addWidget(MakeLabel(QStringLiteral("Filename :"), GroupBoxFTP), 4, 0);
+  ftp->addWidget(EditFTPFilename, 4, 1, 1, 3);
+
+  GroupBoxJpeg = Named(new QGroupBox(QStringLiteral(" Jpeg Qual. "), page), "GroupBoxJpeg");
+  TrackBarBlur = MakeSlider("TrackBarBlur", 5, 1, 1, GroupBoxJpeg);
+  TrackBarBlur->setTickPosition(QSlider::TicksBelow);
+  LabelBlurI = Named(new QLabel(QStringLiteral("1"), GroupBoxJpeg), "LabelBlurI");
+  LabelBlurI->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TrackBarComp = MakeSlider("TrackBarComp", 100, 5, 50, GroupBoxJpeg);
+  TrackBarComp->setTickPosition(QSlider::NoTicks);
+  LabelCompI = Named(new QLabel(QStringLiteral("50"), GroupBoxJpeg), "LabelCompI");
+
+  auto* jpeg = new QGridLayout(GroupBoxJpeg);
+  jpeg->addWidget(MakeLabel(QStringLiteral("Gaussian Blur :"), GroupBoxJpeg), 0, 0);
+  jpeg->addWidget(TrackBarBlur, 0, 1);
+  jpeg->addWidget(LabelBlurI, 0, 2);
+  jpeg->addWidget(MakeLabel(QStringLiteral("Compression :"), GroupBoxJpeg), 1, 0);
+  jpeg->addWidget(TrackBarComp, 1, 1);
+  jpeg->addWidget(LabelCompI, 1, 2);
+
+  GroupBoxText = Named(new QGroupBox(QStringLiteral(" Add. Text "), page), "GroupBoxText");
+  CheckBoxDT = Named(new QCheckBox(QStringLiteral("Date/Time"), GroupBoxText), "CheckBoxDT");
+  CheckBoxDT->setChecked(true);
+  CheckBoxATxt = Named(new QCheckBox(QStringLiteral("Text :"), GroupBoxText), "CheckBoxATxt");
+  EditATxt = MakeEdit("EditATxt", {}, GroupBoxText);
+  ComboBox_y = MakeList("ComboBox_y", {QStringLiteral("Top"), QStringLiteral("Bottom")},
+                        GroupBoxText);
+  ComboBox_x = MakeList("ComboBox_x",
+                        {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
+                        GroupBoxText);
+  ButtonFnt = Named(new QPushButton(QStringLiteral("Font"), GroupBoxText), "ButtonFnt");
+  ButtonCl = Named(new QPushButton(QStringLiteral("Color"), GroupBoxText), "ButtonCl");
+
+  auto* text = new QGridLayout(GroupBoxText);
+  text->addWidget(CheckBoxDT, 0, 0);
+  text->addWidget(CheckBoxATxt, 1, 0);
+  text->addWidget(EditATxt, 1, 1, 1, 3);
+  text->addWidget(MakeLabel(QStringLiteral("Pos :"), GroupBoxText), 2, 0);
+  text->addWidget(ComboBox_y, 2, 1);
+  text->addWidget(ComboBox_x, 2, 2);
+  text->addWidget(ButtonFnt, 3, 1);
+  text->addWidget(ButtonCl, 3, 2);
+
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(GroupBoxFTP);
+  column->addWidget(GroupBoxJpeg);
+  column->addWidget(GroupBoxText);
+  column->addStretch();
+}
+
+void MainFormControls::BuildExtraPage(QWidget* page) {
+  GroupBoxIrc = Named(new QGroupBox(page), "GroupBoxIrc");
+  Label8 = Named(new QLabel(QStringLiteral("Perform :"), GroupBoxIrc), "Label8");
+  EditIrcAc = MakeEdit("EditIrcAc", QString::fromLatin1(DefaultAnnouncement), GroupBoxIrc);
+  ButtonIrcAc = Named(new QPushButton(QStringLiteral("Send"), GroupBoxIrc), "ButtonIrcAc");
+
+  auto* irc = new QGridLayout(GroupBoxIrc);
+  irc->addWidget(Label8, 0, 0, 1, 2);
+  irc->addWidget(EditIrcAc, 1, 0, 1, 2);
+  const char* const legend[][2] = {
+      {"%s", ": Status (OnLine/OffLine)"},
+      {"%d", ": Date/Time the cam was put online"},
+      {"%i", ": Times the cam was updated"},
+      {"%u", ": Total kb uploaded since online"},
+      {"%r", ": Refresh rate (in secs.)"},
+  };
+  int row = 2;
+  for (const auto& entry : legend) {
+    auto* placeholder = MakeLabel(QString::fromLatin1(entry[0]), GroupBoxIrc);
+    QFont bold = placeholder->font();
+    bold.setBold(true);
+    placeholder->setFont(bold);
+    irc->addWidget(placeholder, row, 0);
+    irc->addWidget(MakeLabel(QString::fromLatin1(entry[1]), GroupBoxIrc), row, 1);
+    ++row;
+  }
+  irc->addWidget(ButtonIrcAc, row, 1, Qt::AlignRight);
+
+  GroupBoxSurv = Named(new QGroupBox(QStringLiteral(" Surveillance "), page), "GroupBoxSurv");
+  CheckBoxSurv = Named(new QCheckBox(QStringLiteral("Enabled"), GroupBoxSurv), "CheckBoxSurv");
+  Label17 = Named(new QLabel(QStringLiteral("(Check every seconds)"), GroupBoxSurv), "Label17");
+  CheckBoxSurvSound =
+      Named(new QCheckBox(QStringLiteral("Play sound :"), GroupBoxSurv), "CheckBoxSurvSound");
+  EditSurvSoundPath = MakeEdit("EditSurvSoundPath", {}, GroupBoxSurv);
+  EditSurvSoundPath->setReadOnly(true);
+  ButtonSurvSound = MakePicker("ButtonSurvSound", GroupBoxSurv);
+  CheckBoxSurvLocal = Named(new QCheckBox(QStringLiteral("Save to local folder :"), GroupBoxSurv),
+                            "CheckBoxSurvLocal");
+  EditSurvLocalPath = MakeEdit("EditSurvLocalPath", QDir::homePath() + u'/', GroupBoxSurv);
+  EditSurvLocalPath->setReadOnly(true);
+  ButtonSurvLocalPath = MakePicker("ButtonSurvLocalPath", GroupBoxSurv);
+  CheckBoxSurvEmail = Named(new QCheckBox(QStringLiteral("Email notification :"), GroupBoxSurv),
+                            "CheckBoxSurvEmail");
+  EditSurvMailTo = MakeEdit("EditSurvMailTo", {}, GroupBoxSurv);
+  SpeedButtonSurvCFG =
+      Named(new QPushButton(QStringLiteral("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
+  SpeedButtonSurvCFG->setFlat(true);
+
+  auto* surv = new QGridLayout(GroupBoxSurv);
+  surv->addWidget(CheckBoxSurv, 0, 0);
+  surv->addWidget(Label17, 0, 1, 1, 2);
+  surv->addWidget(CheckBoxSurvSound, 1, 0);
+  surv->addWidget(EditSurvSoundPath, 1, 1);
+  surv->addWidget(ButtonSurvSound, 1, 2);
+  surv->addWidget(CheckBoxSurvLocal, 2, 0);
+  surv->addWidget(EditSurvLocalPath, 2, 1);
+  surv->addWidget(ButtonSurvLocalPath, 2, 2);
+  surv->addWidget(CheckBoxSurvEmail, 3, 0);
+  surv->addWidget(SpeedButtonSurvCFG, 3, 2);
+  surv->addWidget(MakeLabel(QStringLiteral("Mailto :"), GroupBoxSurv), 4, 0);
+  surv->addWidget(EditSurvMailTo, 4, 1, 1, 2);
+
+  auto* column = new QVBoxLayout(page);
+  column->addWidget(GroupBoxIrc);
+  column->addWidget(GroupBoxSurv);
+  column->addStretch();
+}
+
+void MainFormControls::BuildTimers(QWidget* form) {
+  TimerRetry = MakeTimer("TimerRetry", 4000, form);
+  TimerNoCon = MakeTimer("TimerNoCon", 2000, form);
+  TimerTrayIcon = MakeTimer("TimerTrayIcon", 2000, form);
+  TimerSurv = MakeTimer("TimerSurv", 800, form);
+  TimerNoNewMail = MakeTimer("TimerNoNewMail", 5000, form);
+}

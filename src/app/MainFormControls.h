@@ -1,0 +1,86 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+class UpDown;
+
+// The controls and timers of the main window, built with their design state.
+struct MainFormControls {
+  void BuildControls(QWidget* form);
+
+  QTabWidget* PageControl;
+  QWidget* TabSheetLorvex;
+  QWidget* TabSheetOptions;
+  QWidget* TabSheetExtra;
+
+  QFrame* VideoCap;
+  QComboBox* ComboBoxDriver;
+  QPushButton* ButtonGrab;
+  QPushButton* ButtonAbout;
+  QGroupBox* GroupBoxMain;
+  QCheckBox* CheckBoxOnline;
+  QLineEdit* EditRetry;
+  UpDown* UpDownRetry;
+  QLabel* LabelStatus;
+
+  QGroupBox* GroupBoxFTP;
+  QLineEdit* EditFTPHost;
+  QLineEdit* EditPort;
+  UpDown* UpDownPort;
+  QLineEdit* EditFTPUser;
+  QLineEdit* EditFTPPasswd;
+  QLineEdit* EditFTPPath;
+  QLineEdit* EditFTPFilename;
+  QGroupBox* GroupBoxJpeg;
+  QSlider* TrackBarBlur;
+  QLabel* LabelBlurI;
+  QSlider* TrackBarComp;
+  QLabel* LabelCompI;
+  QGroupBox* GroupBoxText;
+  QCheckBox* CheckBoxDT;
+  QCheckBox* CheckBoxATxt;
+  QLineEdit* EditATxt;
+  QComboBox* ComboBox_y;
+  QComboBox* ComboBox_x;
+  QPushButton* ButtonFnt;
+  QPushButton* ButtonCl;
+
+  QGroupBox* GroupBoxIrc;
+  QLabel* Label8;
+  QLineEdit* EditIrcAc;
+  QPushButton* ButtonIrcAc;
+  QGroupBox* GroupBoxSurv;
+  QCheckBox* CheckBoxSurv;
+  QLabel* Label17;
+  QCheckBox* CheckBoxSurvSound;
+  QLineEdit* EditSurvSoundPath;
+  QToolButton* ButtonSurvSound;
+  QCheckBox* CheckBoxSurvLocal;
+  QLineEdit* EditSurvLocalPath;
+  QToolButton* ButtonSurvLocalPath;
+  QCheckBox* CheckBoxSurvEmail;
+  QLineEdit* EditSurvMailTo;
+  QPushButton* SpeedButtonSurvCFG;
+
+  QTimer* TimerRetry;
+  QTimer* TimerNoCon;
+  QTimer* TimerTrayIcon;
+  QTimer* TimerSurv;
+  QTimer* TimerNoNewMail;
+
+private:
+  void BuildLorvexPage(QWidget* page);
+  void BuildOptionsPage(QWidget* page);
+  void BuildExtraPage(QWidget* page);
+  void BuildTimers(QWidget* form);
+};

@@ -1,0 +1,195 @@
+#include "TMainForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "CaptionFontDialog.h"
+#include "ErrorReport.h"
+#include "FieldColor.h"
+#include "TAboutForm.h"
+#include "TSmtpForm.h"
+#include "TempDir.h"
+#include "UpDown.h"
+#include "UploadFileName.h"
+
+using ErrorReport::Guarded;
+
+namespace {
+
+TextFont DefaultCaptionFont() {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPointSize(9);
+  font.setBold(true);
+  return TextFont{font, ColorWhite};
+}
+
+}  // namespace
+
+TMainForm::TMainForm(const QString& settingsFile, QWidget* parent)
+    : QWidget(parent), FontDialogFont(DefaultCaptionFont()), settingsFile_(settingsFile) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Lorvex"));
+  BuildControls(this);
+  ConnectHandlers();
+  ButtonGrab->setFocus();
+  ErrorReport::Guard([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
+
+void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {
+  smtpForm_ = smtpForm;
+  aboutForm_ = aboutForm;
+}
+
+void TMainForm::ConnectHandlers() {
+  connect(PageControl, &QTabWidget::currentChanged, this, Guarded([this] { PageControlChange(); }));
+  connect(EditRetry, &QLineEdit::textChanged, this, Guarded([this] { EditRetryChange(); }));
+  connect(TrackBarBlur, &QSlider::valueChanged, this, Guarded([this] { TrackBarBlurChange(); }));
+  connect(TrackBarComp, &QSlider::valueChanged, this, Guarded([this] { TrackBarCompChange(); }));
+  connect(CheckBoxATxt, &QCheckBox::toggled, this, Guarded([this] { CheckBoxATxtClick(); }));
+  connect(ButtonFnt, &QPushButton::clicked, this, Guarded([this] { ButtonFntClick(); }));
+  connect(ButtonCl, &QPushButton::clicked, this, Guarded([this] { ButtonClClick(); }));
+  connect(ButtonAbout, &QPushButton::clicked, this, Guarded([this] { ButtonAboutClick(); }));
+  connect(SpeedButtonSurvCFG, &QPushButton::clicked, this,
+          Guarded([this] { SpeedButtonSurvCFGClick(); }));
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
+}
+
+void TMainForm::FormCreate() {
+  // The tray icon is added here once the tray integration exists.
+  State.TempDir = LocateTempDir();
+  State.UploadCount = 0;
+  State.UploadedBytes = 0;
+  State.OnlineCount = 0;
+  State.CaptionFont = TextFont{};
+  // The capture drivers fill ComboBoxDriver here once a capture back-end exists.
+  State.UploadFile = UploadFileName(State.TempDir, State.OnlineCount);
+  LabelStatus->setText(QStringLiteral("Currently Offline."));
+  State.CaptureFile = State.TempDir + QStringLiteral("Capture.bmp");
+  State.NoConnectionRetries = 0;
+  RemoveLeftoverUploadFiles();
+  if (!QFile::exists(settingsFile_))
+    ApplyFirstRunValues();
+  // The chat client's state is refreshed here once the announcement exists.
+  CheckBoxATxtClick();
+  FontDialogFont = State.CaptionFont;
+  ColorDialogColor = State.BandColor;
+  // The chosen capture driver is opened and its preview started here.
+}
+
+void TMainForm::RemoveLeftoverUploadFiles() {
+  int number = 1;
+  State.UploadFile = UploadFileName(State.TempDir, number);
+  while (QFile::exists(State.UploadFile)) {
+    QFile::remove(State.UploadFile);  // a file that stays is skipped; the loop goes on
+    ++number;
+    State.UploadFile = UploadFileName(State.TempDir, number);
+  }
+}
+
+void TMainForm::ApplyFirstRunValues() {
+  State.CaptionFont = FontDialogFont;
+  State.BandColor = ColorDialogColor;
+  EditFTPFilename->setText(QStringLiteral("webcam.jpg"));
+  ComboBoxDriver->setCurrentIndex(ComboBoxDriver->count() > 0 ? 0 : -1);
+  ComboBox_x->setCurrentIndex(1);
+  ComboBox_y->setCurrentIndex(0);
+}
+
+bool TMainForm::FormClose() {
+  // The settings are saved here; a failed save keeps the window open.
+  return true;
+}
+
+bool TMainForm::QueryEndSession() {
+  return FormClose();
+}
+
+void TMainForm::CommitDataRequest(QSessionManager& manager) {
+  if (!QueryEndSession() && manager.allowsInteraction())
+    manager.cancel();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!FormClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit Closed();
+}
+
+void TMainForm::FormDestroy() {
+  if (!State.CaptureFile.isEmpty())
+    QFile::remove(State.CaptureFile);
+}
+
+void TMainForm::PageControlChange() {
+  const int index = PageControl->currentIndex();
+  if (index == 0)
+    ButtonGrab->setFocus();
+  else if (index == 1 && GroupBoxFTP->isEnabled())
+    EditFTPHost->setFocus();
+  else if (index == 2)
+    CheckBoxSurv->setFocus();
+}
+
+void TMainForm::EditRetryChange() {
+  const int interval = UpDownRetry->Position() * 1000;
+  // QTimer restarts a running countdown when its interval changes.
+  if (TimerRetry->interval() != interval)
+    TimerRetry->setInterval(interval);
+}
+
+void TMainForm::TrackBarBlurChange() {
+  LabelBlurI->setText(QString::number(TrackBarBlur->value()));
+}
+
+void TMainForm::TrackBarCompChange() {
+  LabelCompI->setText(QString::number(TrackBarComp->value()));
+}
+
+void TMainForm::CheckBoxATxtClick() {
+  SetFieldColor(EditATxt, CheckBoxATxt->isChecked());
+}
+
+void TMainForm::ButtonFntClick() {
+  CaptionFontDialog dialog(FontDialogFont, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  FontDialogFont = dialog.SelectedFont();
+  State.CaptionFont = FontDialogFont;
+}
+
+void TMainForm::ButtonClClick() {
+  QColorDialog dialog(ToQColor(ColorDialogColor), this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  ColorDialogColor = ColorValueOf(dialog.selectedColor());
+  State.BandColor = ColorDialogColor;
+}
+
+void TMainForm::ButtonAboutClick() {
+  if (aboutForm_)
+    aboutForm_->exec();
+}
+
+void TMainForm::SpeedButtonSurvCFGClick() {
+  if (smtpForm_)
+    smtpForm_->exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ColorValue.h"
+#include "MainFormControls.h"
+#include "MainState.h"
+
+class QSessionManager;
+class TAboutForm;
+class TSmtpForm;
+
+// The main window: builds its controls, wires them to the program's logic and runs start-up and
+// shutdown in their fixed order.
+class TMainForm : public QWidget, public MainFormControls {
+  Q_OBJECT
+public:
+  explicit TMainForm(const QString& settingsFile, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  MainState State;
+  // What the font and colour dialogs open on.
+  TextFont FontDialogFont;
+  ColorValue ColorDialogColor = ColorBlack;
+
+  void SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm);
+
+  void FormCreate();
+  bool FormClose();
+  bool QueryEndSession();
+  void FormDestroy();
+  void PageControlChange();
+  void EditRetryChange();
+  void TrackBarBlurChange();
+  void TrackBarCompChange();
+  void CheckBoxATxtClick();
+  void ButtonFntClick();
+  void ButtonClClick();
+  void ButtonAboutClick();
+  void SpeedButtonSurvCFGClick();
+
+signals:
+  // The window closed for good: the message loop may end.
+  void Closed();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void ConnectHandlers();
+  void RemoveLeftoverUploadFiles();
+  void ApplyFirstRunValues();
+  void CommitDataRequest(QSessionManager& manager);
+
+  QString settingsFile_;
+  TSmtpForm* smtpForm_ = nullptr;
+  TAboutForm* aboutForm_ = nullptr;
+};

@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <memory>
+
+#include "TAboutForm.h"
+#include "TMainForm.h"
+#include "TSmtpForm.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lorvex"));
+  QApplication::setFont(QFont(QStringLiteral("Verdana")));
+  // The window may be hidden while the program runs on in the tray; only closing it ends the loop.
+  application.setQuitOnLastWindowClosed(false);
+
+  const QString settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/lorvex.ini");
+  auto mainForm = std::make_unique<TMainForm>(settingsFile);
+  auto smtpForm = std::make_unique<TSmtpForm>();
+  auto aboutForm = std::make_unique<TAboutForm>();
+  mainForm->SetDialogs(smtpForm.get(), aboutForm.get());
+  QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);
+
+  if (mainForm->State.StartVisible)
+    mainForm->show();
+  const int result = application.exec();
+
+  aboutForm.reset();
+  smtpForm.reset();
+  mainForm.reset();
+  return result;
+}

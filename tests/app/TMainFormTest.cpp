@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "ErrorCollector.h"
+#include "FieldColor.h"
+#include "FormEnvironment.h"
+#include "TMainForm.h"
+#include "UpDown.h"
+
+namespace {
+
+// Answers the next modal dialog as a user would.
+void AnswerNextDialog(bool accept, const std::function<void(QWidget*)>& fill = {}) {
+  QTimer::singleShot(0, [accept, fill] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    if (fill)
+      fill(dialog);
+    accept ? dialog->accept() : dialog->reject();
+  });
+}
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+class TMainFormTest : public testing::Test {
+protected:
+  FormEnvironment environment;
+  ErrorCollector errors;
+};
+
+}  // namespace
+
+TEST_F(TMainFormTest, ControlsCarryTheirCaptionsAndDesignValues) {
+  TMainForm form(environment.SettingsFile());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Lorvex"));
+
+  const std::pair<QString, QString> buttons[] = {
+      {QStringLiteral("ButtonGrab"), QStringLiteral("Local grab")},
+      {QStringLiteral("ButtonAbout"), QStringLiteral("About?")},
+      {QStringLiteral("CheckBoxOnline"), QStringLiteral("Enabled")},
+      {QStringLiteral("CheckBoxDT"), QStringLiteral("Date/Time")},
+      {QStringLiteral("CheckBoxATxt"), QStringLiteral("Text :")},
+      {QStringLiteral("ButtonFnt"), QStringLiteral("Font")},
+      {QStringLiteral("ButtonCl"), QStringLiteral("Color")},
+      {QStringLiteral("ButtonIrcAc"), QStringLiteral("Send")},
+      {QStringLiteral("CheckBoxSurv"), QStringLiteral("Enabled")},
+      {QStringLiteral("CheckBoxSurvSound"), QStringLiteral("Play sound :")},
+      {QStringLiteral("CheckBoxSurvLocal"), QStringLiteral("Save to local folder :")},
+      {QStringLiteral("CheckBoxSurvEmail"), QStringLiteral("Email notification :")},
+      {QStringLiteral("SpeedButtonSurvCFG"), QStringLiteral("CFG")},
+  };
+  for (const auto& [name, caption] : buttons) {
+    auto* button = form.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    EXPECT_EQ(button->text(), caption);
+  }
+  const std::pair<QString, QString> groups[] = {
+      {QStringLiteral("GroupBoxMain"), QStringLiteral(" General ")},
+      {QStringLiteral("GroupBoxFTP"), QStringLiteral(" FTP Account ")},
+      {QStringLiteral("GroupBoxJpeg"), QStringLiteral(" Jpeg Qual. ")},
+      {QStringLiteral("GroupBoxText"), QStringLiteral(" Add. Text ")},
+      {QStringLiteral("GroupBoxSurv"), QStringLiteral(" Surveillance ")},
+  };
+  for (const auto& [name, caption] : groups)
+    EXPECT_EQ(form.findChild<QGroupBox*>(name)->title(), caption);
+
+  EXPECT_EQ(form.PageControl->count(), 3);
+  EXPECT_EQ(form.PageControl->tabText(0), QStringLiteral("Lorvex"));
+  EXPECT_EQ(form.PageControl->tabText(1), QStringLiteral("Options"));
+  EXPECT_EQ(form.PageControl->tabText(2), QStringLiteral("Extra"));
+  EXPECT_EQ(form.PageControl->currentIndex(), 0);
+
+  EXPECT_EQ(form.VideoCap->size(), QSize(352, 288));
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_TRUE(form.CheckBoxDT->isChecked());
+  EXPECT_FALSE(form.CheckBoxATxt->isChecked());
+  EXPECT_EQ(form.LabelStatus->text(), QStringLiteral("Currently Offline."));
+  EXPECT_EQ(form.LabelStatus->size(), QSize(249, 49));
+  EXPECT_TRUE(form.LabelStatus->wordWrap());
+  EXPECT_TRUE(form.LabelStatus->font().bold());
+  EXPECT_EQ(form.EditPort->text(), QStringLiteral("21"));
+  EXPECT_EQ(form.EditFTPPath->text(), QStringLiteral("/"));
+  EXPECT_EQ(form.EditFTPPasswd->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(form.EditSurvSoundPath->isReadOnly());
+  EXPECT_TRUE(form.EditSurvLocalPath->isReadOnly());
+  EXPECT_TRUE(form.EditSurvLocalPath->text().endsWith(u'/'));
+  EXPECT_TRUE(form.EditIrcAc->text().startsWith(QStringLiteral(
+      "/say [Lorvex] WebCam %s - Updated every %r secs (%i times / %ukb since %d) - ")));
+  EXPECT_EQ(form.Label17->text(), QStringLiteral("(Check every seconds)"));
+  EXPECT_EQ(form.Label8->text(), QStringLiteral("Perform :"));
+
+  struct Range {
+    UpDown* upDown;
+    int minimum, maximum, position;
+  };
+  for (const Range& range : {Range{form.UpDownRetry, 1, 32767, 4}, Range{form.UpDownPort, 0, 32767, 21}}) {
+    EXPECT_EQ(range.upDown->Minimum(), range.minimum);
+    EXPECT_EQ(range.upDown->Maximum(), range.maximum);
+    EXPECT_EQ(range.upDown->Position(), range.position);
+  }
+  EXPECT_EQ(form.TrackBarBlur->maximum(), 5);
+  EXPECT_EQ(form.TrackBarBlur->pageStep(), 1);
+  EXPECT_EQ(form.TrackBarBlur->value(), 1);
+  EXPECT_EQ(form.LabelBlurI->text(), QStringLiteral("1"));
+  EXPECT_EQ(form.TrackBarComp->maximum(), 100);
+  EXPECT_EQ(form.TrackBarComp->pageStep(), 5);
+  EXPECT_EQ(form.TrackBarComp->value(), 50);
+  EXPECT_EQ(form.LabelCompI->text(), QStringLiteral("50"));
+  EXPECT_EQ(form.ComboBox_y->count(), 2);
+  EXPECT_EQ(form.ComboBox_x->itemText(2), QStringLiteral("Right"));
+
+  const std::pair<QTimer*, int> timers[] = {{form.TimerRetry, 4000}, {form.TimerNoCon, 2000},
+                                            {form.TimerTrayIcon, 2000}, {form.TimerSurv, 800},
+                                            {form.TimerNoNewMail, 5000}};
+  for (const auto& [timer, interval] : timers) {
+    EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
+  }
+  EXPECT_FALSE(form.TimerRetry->isActive());
+  EXPECT_FALSE(form.TimerNoCon->isActive());
+  EXPECT_FALSE(form.TimerSurv->isActive());
+  EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(TMainFormTest, FirstRunValuesWithoutASettingsFile) {
+  TMainForm form(environment.SettingsFile());
+  EXPECT_EQ(form.State.TempDir, environment.TempDir());
+  EXPECT_EQ(form.State.CaptureFile, environment.TempDir() + QStringLiteral("Capture.bmp"));
+  EXPECT_EQ(form.State.CaptionFont.font.family(), QStringLiteral("Verdana"));
+  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 9);
+  EXPECT_TRUE(form.State.CaptionFont.font.bold());
+  EXPECT_EQ(form.State.CaptionFont.color, ColorWhite);
+  EXPECT_EQ(form.State.BandColor, ColorBlack);
+  EXPECT_EQ(form.EditFTPFilename->text(), QStringLiteral("webcam.jpg"));
+  EXPECT_EQ(form.ComboBox_x->currentIndex(), 1);
+  EXPECT_EQ(form.ComboBox_y->currentIndex(), 0);
+  EXPECT_EQ(form.ComboBoxDriver->currentIndex(), -1);  // no driver listed
+  EXPECT_TRUE(form.State.StartVisible);
+  EXPECT_EQ(form.FontDialogFont.font, form.State.CaptionFont.font);
+  EXPECT_FALSE(HasWindowColor(form.EditATxt));
+}
+
+TEST_F(TMainFormTest, StartUpDeletesLeftoverUploadFilesUpToTheFirstGap) {
+  environment.CreateTempDir();
+  for (int n : {1, 2, 3, 5})
+    Touch(environment.TempDir() + QStringLiteral("thread%1webcam.jpg").arg(n));
+
+  TMainForm form(environment.SettingsFile());
+  for (int n : {1, 2, 3})
+    EXPECT_FALSE(QFile::exists(environment.TempDir() + QStringLiteral("thread%1webcam.jpg").arg(n)));
+  EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread5webcam.jpg")));
+  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread4webcam.jpg"));
+}
+
+TEST_F(TMainFormTest, ShutdownDeletesTheCaptureFileOnly) {
+  QString captureFile;
+  {
+    TMainForm form(environment.SettingsFile());
+    captureFile = form.State.CaptureFile;
+    Touch(captureFile);
+    Touch(form.State.UploadFile);
+  }
+  EXPECT_FALSE(QFile::exists(captureFile));
+  EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread1webcam.jpg")));
+}
+
+TEST_F(TMainFormTest, ChangedPeriodRestartsARunningCountdown) {
+  TMainForm form(environment.SettingsFile());
+  form.TimerRetry->start();
+  QTest::qWait(300);
+  form.EditRetry->setText(QStringLiteral("5"));
+  EXPECT_EQ(form.TimerRetry->interval(), 5000);
+  EXPECT_GT(form.TimerRetry->remainingTime(), 4000);  // more than the old period could leave
+
+  QTest::qWait(600);
+  form.EditRetry->setText(QStringLiteral("05"));  // same period: the countdown goes on
+  EXPECT_LT(form.TimerRetry->remainingTime(), 4700);
+
+  form.TimerRetry->stop();
+  form.EditRetry->setText(QStringLiteral("99999"));  // beyond the range: the upper bound
+  EXPECT_EQ(form.TimerRetry->interval(), 32767000);
+  EXPECT_FALSE(form.TimerRetry->isActive());
+}
+
+TEST_F(TMainFormTest, NumberFieldsTakeDigitsOnly) {
+  TMainForm form(environment.SettingsFile());
+  for (QLineEdit* edit : {form.EditPort, form.EditRetry}) {
+    const QString before = edit->text();
+    edit->setCursorPosition(before.size());
+    QTest::keyClicks(edit, QStringLiteral("x-+ "));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), before);
+  }
+  form.EditPort->setCursorPosition(2);
+  QTest::keyClick(form.EditPort, Qt::Key_Delete, Qt::NoModifier);
+  QTest::keyClick(form.EditPort, Qt::Key_Left);
+  QTest::keyClick(form.EditPort, Qt::Key_Delete);
+  EXPECT_EQ(form.EditPort->text(), QStringLiteral("2"));
+  QTest::keyClick(form.EditPort, Qt::Key_Up);
+  EXPECT_EQ(form.EditPort->text(), QStringLiteral("3"));
+  EXPECT_EQ(form.UpDownPort->Position(), 3);
+}
+
+TEST_F(TMainFormTest, SlidersShowTheirPositions) {
+  TMainForm form(environment.SettingsFile());
+  form.TrackBarBlur->setValue(4);
+  form.TrackBarComp->setValue(85);
+  EXPECT_EQ(form.LabelBlurI->text(), QStringLiteral("4"));
+  EXPECT_EQ(form.LabelCompI->text(), QStringLiteral("85"));
+}
+
+TEST_F(TMainFormTest, FreeTextFieldLooksEditableOnlyWhileItsBoxIsTicked) {
+  TMainForm form(environment.SettingsFile());
+  form.CheckBoxATxt->setChecked(true);
+  EXPECT_TRUE(HasWindowColor(form.EditATxt));
+  form.CheckBoxATxt->setChecked(false);
+  EXPECT_FALSE(HasWindowColor(form.EditATxt));
+  EXPECT_FALSE(form.EditATxt->isReadOnly());
+}
+
+TEST_F(TMainFormTest, ColourDialogChangesTheBandOnlyWhenConfirmed) {
+  TMainForm form(environment.SettingsFile());
+  AnswerNextDialog(false, [](QWidget* dialog) {
+    static_cast<QColorDialog*>(dialog)->setCurrentColor(Qt::red);
+  });
+  form.ButtonClClick();
+  EXPECT_EQ(form.State.BandColor, ColorBlack);
+
+  AnswerNextDialog(true, [](QWidget* dialog) {
+    static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0x40, 0x80, 0xC0));
+  });
+  form.ButtonClClick();
+  EXPECT_EQ(form.State.BandColor, 0x00C08040u);
+  EXPECT_EQ(form.ColorDialogColor, 0x00C08040u);
+}
+
+TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
+  TMainForm form(environment.SettingsFile());
+  const TextFont before = form.State.CaptionFont;
+  AnswerNextDialog(false);
+  form.ButtonFntClick();
+  EXPECT_EQ(form.State.CaptionFont.font, before.font);
+
+  AnswerNextDialog(true);
+  form.ButtonFntClick();
+  EXPECT_EQ(form.State.CaptionFont.color, before.color);
+  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), before.font.pointSize());
+}
+
+TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
+  TMainForm form(environment.SettingsFile());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  form.PageControl->setCurrentIndex(1);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.EditFTPHost));
+  form.PageControl->setCurrentIndex(2);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.CheckBoxSurv));
+  form.PageControl->setCurrentIndex(0);
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(form.ButtonGrab));
+
+  form.GroupBoxFTP->setEnabled(false);  // as while online
+  form.PageControl->setCurrentIndex(1);
+  EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(form.EditFTPHost));
+}
