@@ -18,6 +18,8 @@
 #include "CaptionFontDialog.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
+#include "MainFormSettings.h"
+#include "StoredPassword.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
 #include "TempDir.h"
@@ -42,6 +44,7 @@ TMainForm::TMainForm(const QString& settingsFile, QWidget* parent)
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
   BuildControls(this);
+  EditFTPPasswd->setMaxLength(MaxPasswordLength);
   ConnectHandlers();
   ButtonGrab->setFocus();
   ErrorReport::Guard([this] { FormCreate(); });
@@ -83,7 +86,9 @@ void TMainForm::FormCreate() {
   State.CaptureFile = State.TempDir + QStringLiteral("Capture.bmp");
   State.NoConnectionRetries = 0;
   RemoveLeftoverUploadFiles();
-  if (!QFile::exists(settingsFile_))
+  if (QFile::exists(settingsFile_))
+    LoadFormConfig();
+  else
     ApplyFirstRunValues();
   // The chat client's state is refreshed here once the announcement exists.
   CheckBoxATxtClick();
@@ -111,9 +116,17 @@ void TMainForm::ApplyFirstRunValues() {
   ComboBox_y->setCurrentIndex(0);
 }
 
+void TMainForm::SaveFormConfig() {
+  MainFormSettings::SaveFormConfig(*this, settingsFile_);
+}
+
+void TMainForm::LoadFormConfig() {
+  MainFormSettings::LoadFormConfig(*this, settingsFile_);
+}
+
 bool TMainForm::FormClose() {
-  // The settings are saved here; a failed save keeps the window open.
-  return true;
+  // A save that fails is shown, and the window stays open.
+  return ErrorReport::Guard([this] { SaveFormConfig(); });
 }
 
 bool TMainForm::QueryEndSession() {

@@ -26,6 +26,8 @@ public:
   void SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm);
 
   void FormCreate();
+  void SaveFormConfig();
+  void LoadFormConfig();
   bool FormClose();
   bool QueryEndSession();
   void FormDestroy();

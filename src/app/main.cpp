@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
 
   const QString settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/lorvex.ini");
   auto mainForm = std::make_unique<TMainForm>(settingsFile);
-  auto smtpForm = std::make_unique<TSmtpForm>();
+  auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);
   auto aboutForm = std::make_unique<TAboutForm>();
   mainForm->SetDialogs(smtpForm.get(), aboutForm.get());
   QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);

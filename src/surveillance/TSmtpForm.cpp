@@ -6,8 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ControlSettings.h"
 #include "DigitKeyFilter.h"
+#include "ErrorReport.h"
+#include "IniFile.h"
 #include "PasswordMask.h"
+#include "StoredPassword.h"
 #include "UpDown.h"
 
 namespace {
@@ -23,7 +27,8 @@ QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-TSmtpForm::TSmtpForm(QWidget* parent) : QDialog(parent) {
+TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
+    : QDialog(parent), settingsFile_(std::move(settingsFile)) {
   setObjectName(QStringLiteral("SmtpForm"));
   setWindowTitle(QStringLiteral("SMTP Configuration"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,6 +45,7 @@ TSmtpForm::TSmtpForm(QWidget* parent) : QDialog(parent) {
   EditSMTPUser = MakeEdit(QStringLiteral("EditSMTPUser"), this);
   EditSMTPPwd = MakeEdit(QStringLiteral("EditSMTPPwd"), this);
   MaskPassword(EditSMTPPwd);
+  EditSMTPPwd->setMaxLength(MaxPasswordLength);
   ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   QFont bold = ButtonOk->font();
@@ -71,6 +77,37 @@ TSmtpForm::TSmtpForm(QWidget* parent) : QDialog(parent) {
   setTabOrder(ButtonOk, EditMailFrom);
 
   connect(ButtonOk, &QPushButton::clicked, this, &TSmtpForm::ButtonOkClick);
+  ErrorReport::Guard([this] { FormCreate(); });
+}
+
+TSmtpForm::~TSmtpForm() {
+  FormDestroy();
+}
+
+void TSmtpForm::FormCreate() {
+  LoadFormConfig();
+}
+
+void TSmtpForm::FormDestroy() {
+  // A failed save is shown; the program still ends.
+  ErrorReport::Guard([this] { SaveFormConfig(); });
+}
+
+PersistedControls TSmtpForm::Persisted() const {
+  return PersistedControls{
+      {EditSMTPIP, EditSMTPUser, EditSMTPPwd, EditSMTPPort, UpDownSMTPPort, EditMailFrom},
+      EditSMTPPwd,
+      25};
+}
+
+void TSmtpForm::LoadFormConfig() {
+  LoadValueControls(IniFile(settingsFile_), Persisted());
+}
+
+void TSmtpForm::SaveFormConfig() {
+  IniFile file(settingsFile_);
+  SaveControls(file, Persisted());
+  file.UpdateFile();
 }
 
 void TSmtpForm::ButtonOkClick() {

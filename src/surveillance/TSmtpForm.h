@@ -5,12 +5,15 @@
 class QLineEdit;
 class QPushButton;
 class UpDown;
+struct PersistedControls;
 
 // The SMTP settings dialog: sender, server, port and login of the notification mail.
 class TSmtpForm : public QDialog {
   Q_OBJECT
 public:
-  explicit TSmtpForm(QWidget* parent = nullptr);
+  // Loads its fields from the settings file now and saves them when destroyed.
+  explicit TSmtpForm(QString settingsFile, QWidget* parent = nullptr);
+  ~TSmtpForm() override;
 
   QLineEdit* EditMailFrom;
   QLineEdit* EditSMTPIP;
@@ -20,6 +23,10 @@ public:
   QLineEdit* EditSMTPPwd;
   QPushButton* ButtonOk;
 
+  void FormCreate();
+  void FormDestroy();
+  void LoadFormConfig();
+  void SaveFormConfig();
   void ButtonOkClick();
 
 protected:
@@ -27,5 +34,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  PersistedControls Persisted() const;
+
+  QString settingsFile_;
   bool shownBefore_ = false;
 };

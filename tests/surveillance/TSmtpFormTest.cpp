@@ -6,11 +6,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ErrorCollector.h"
+#include "FormEnvironment.h"
 #include "TSmtpForm.h"
 #include "UpDown.h"
 
-TEST(TSmtpForm, ControlsAndTheirDefaults) {
-  TSmtpForm form;
+namespace {
+
+class TSmtpFormTest : public testing::Test {
+protected:
+  FormEnvironment environment;
+  ErrorCollector errors;
+};
+
+}  // namespace
+
+TEST_F(TSmtpFormTest, ControlsAndTheirDefaults) {
+  TSmtpForm form(environment.SettingsFile());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("SMTP Configuration"));
   EXPECT_EQ(form.size(), QSize(282, 169));
   EXPECT_EQ(form.EditSMTPPort->text(), QStringLiteral("25"));
@@ -24,8 +36,8 @@ TEST(TSmtpForm, ControlsAndTheirDefaults) {
     EXPECT_TRUE(edit->text().isEmpty());
 }
 
-TEST(TSmtpForm, TabOrderRunsFromTheServerToTheSender) {
-  TSmtpForm form;
+TEST_F(TSmtpFormTest, TabOrderRunsFromTheServerToTheSender) {
+  TSmtpForm form(environment.SettingsFile());
   const QList<QWidget*> expected = {form.EditSMTPIP,     form.EditSMTPUser, form.EditSMTPPwd,
                                     form.EditSMTPPort,   form.UpDownSMTPPort, form.ButtonOk,
                                     form.EditMailFrom,   form.EditSMTPIP};
@@ -38,8 +50,8 @@ TEST(TSmtpForm, TabOrderRunsFromTheServerToTheSender) {
   }
 }
 
-TEST(TSmtpForm, PortFieldTakesDigitsOnly) {
-  TSmtpForm form;
+TEST_F(TSmtpFormTest, PortFieldTakesDigitsOnly) {
+  TSmtpForm form(environment.SettingsFile());
   form.EditSMTPPort->setCursorPosition(2);
   QTest::keyClicks(form.EditSMTPPort, QStringLiteral("a-"));
   QTest::keyClick(form.EditSMTPPort, Qt::Key_Backspace);
@@ -48,8 +60,8 @@ TEST(TSmtpForm, PortFieldTakesDigitsOnly) {
   EXPECT_EQ(form.UpDownSMTPPort->Position(), 26);
 }
 
-TEST(TSmtpForm, OnlyOkOrTheCloseBoxEndsTheDialog) {
-  TSmtpForm form;
+TEST_F(TSmtpFormTest, OnlyOkOrTheCloseBoxEndsTheDialog) {
+  TSmtpForm form(environment.SettingsFile());
   form.EditSMTPIP->setText(QStringLiteral("mail.example.org"));
   bool escapeIgnored = false;
   QTimer::singleShot(0, [&] {

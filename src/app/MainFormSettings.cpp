@@ -1,0 +1,85 @@
+#include "MainFormSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSlider>
+#include <QScreen>
+#include <cmath>
+
+#include "ColorNames.h"
+#include "ControlSettings.h"
+#include "IniFile.h"
+#include "SettingsSection.h"
+#include "TMainForm.h"
+#include "UpDown.h"
+
+namespace MainFormSettings {
+namespace {
+
+constexpr qsizetype MaxFontNameLength = 31;
+
+PersistedControls Persisted(TMainForm& form) {
+  return PersistedControls{
+      {form.ComboBoxDriver, form.CheckBoxOnline, form.EditRetry, form.UpDownRetry,
+       form.EditFTPUser, form.EditFTPPasswd, form.EditFTPPath, form.EditFTPFilename,
+       form.EditFTPHost, form.EditPort, form.UpDownPort, form.TrackBarBlur, form.TrackBarComp,
+       form.CheckBoxDT, form.CheckBoxATxt, form.EditATxt, form.ComboBox_x, form.ComboBox_y,
+       form.EditIrcAc, form.CheckBoxSurvLocal, form.CheckBoxSurvEmail, form.EditSurvMailTo,
+       form.EditSurvLocalPath, form.CheckBoxSurvSound, form.EditSurvSoundPath, form.CheckBoxSurv},
+      form.EditFTPPasswd,
+      0};
+}
+
+double ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// The font's character height in whole pixels on the screen.
+long PixelHeight(const QFont& font, double dpi) {
+  return font.pixelSize() > 0 ? font.pixelSize() : std::lrint(font.pointSizeF() * dpi / 72.0);
+}
+
+void ApplyFontHeight(QFont& font, int points, double dpi) {
+  if (points == 0)
+    return;  // the font system's default height
+  const long pixels = std::max(1L, std::lrint(std::abs(points) * dpi / 72.0));
+  font.setPointSizeF(static_cast<double>(pixels) * 72.0 / dpi);
+}
+
+}  // namespace
+
+void SaveFormConfig(TMainForm& form, const QString& settingsFile) {
+  IniFile file(settingsFile);
+  SaveControls(file, Persisted(form));
+  const double dpi = ScreenDpi();
+  file.WriteString(SettingsSection, "BrushColor", ColorToString(form.State.BandColor));
+  file.WriteString(SettingsSection, "FontColor", ColorToString(form.State.CaptionFont.color));
+  file.WriteString(SettingsSection, "FontName", form.State.CaptionFont.font.family().toUtf8());
+  file.WriteInteger(SettingsSection, "FontHeight",
+                    static_cast<int>(std::lrint(PixelHeight(form.State.CaptionFont.font, dpi) *
+                                                72.0 / dpi)));
+  file.WriteBool(SettingsSection, "Visible", form.isVisible());
+  file.UpdateFile();
+}
+
+void LoadFormConfig(TMainForm& form, const QString& settingsFile) {
+  const IniFile file(settingsFile);
+  const PersistedControls persisted = Persisted(form);
+  LoadValueControls(file, persisted);
+
+  form.State.BandColor = StringToColor(file.ReadString(SettingsSection, "BrushColor", {}));
+  form.State.CaptionFont.color = StringToColor(file.ReadString(SettingsSection, "FontColor", {}));
+  const QByteArray face = file.ReadString(SettingsSection, "FontName", {});
+  if (!face.isEmpty())
+    form.State.CaptionFont.font.setFamily(QString::fromUtf8(face.left(MaxFontNameLength)));
+  ApplyFontHeight(form.State.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
+                  ScreenDpi());
+  form.State.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
+
+  LoadCheckBoxes(file, persisted);
+}
+
+}  // namespace MainFormSettings

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+
+#include "ErrorCollector.h"
+#include "FieldColor.h"
+#include "FormEnvironment.h"
+#include "TMainForm.h"
+#include "TSmtpForm.h"
+#include "UpDown.h"
+
+namespace {
+
+class MainFormSettingsTest : public testing::Test {
+protected:
+  void WriteSettings(const QByteArray& lines) const {
+    QFile file(environment.SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[FORM]\r\n" + lines);
+  }
+
+  QByteArray ReadSettings() const {
+    QFile file(environment.SettingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Keys a load needs so that it runs to its end.
+  static QByteArray Colors() { return "BrushColor=clBlack\r\nFontColor=clWhite\r\n"; }
+
+  FormEnvironment environment;
+  ErrorCollector errors;
+};
+
+}  // namespace
+
+TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96);
+  {
+    TMainForm form(environment.SettingsFile());
+    TSmtpForm smtp(environment.SettingsFile());
+    form.show();
+    ASSERT_TRUE(form.FormClose());
+  }
+  const QByteArray home = QFile::encodeName(QDir::homePath());
+  EXPECT_EQ(ReadSettings(),
+            "[FORM]\r\n"
+            "ComboBoxDriver=-1\r\n"
+            "CheckBoxOnline=0\r\n"
+            "EditRetry=4\r\n"
+            "UpDownRetry=4\r\n"
+            "EditFTPUser=\r\n"
+            "EditFTPPasswd=\r\n"
+            "EditFTPPath=/\r\n"
+            "EditFTPFilename=webcam.jpg\r\n"
+            "EditFTPHost=\r\n"
+            "EditPort=21\r\n"
+            "UpDownPort=21\r\n"
+            "TrackBarBlur=1\r\n"
+            "TrackBarComp=50\r\n"
+            "CheckBoxDT=1\r\n"
+            "CheckBoxATxt=0\r\n"
+            "EditATxt=\r\n"
+            "ComboBox_x=1\r\n"
+            "ComboBox_y=0\r\n"
+            "EditIrcAc=/say [Lorvex] WebCam %s - Updated every %r secs (%i times / %ukb since %d) - "
+            "https://lorvex.example.org/webcam\r\n"
+            "CheckBoxSurvLocal=0\r\n"
+            "CheckBoxSurvEmail=0\r\n"
+            "EditSurvMailTo=\r\n"
+            "EditSurvLocalPath=" + home + "/\r\n"
+            "CheckBoxSurvSound=0\r\n"
+            "EditSurvSoundPath=\r\n"
+            "CheckBoxSurv=0\r\n"
+            "BrushColor=clBlack\r\n"
+            "FontColor=clWhite\r\n"
+            "FontName=Verdana\r\n"
+            "FontHeight=9\r\n"
+            "Visible=1\r\n"
+            "EditSMTPIP=\r\n"
+            "EditSMTPUser=\r\n"
+            "EditSMTPPwd=\r\n"
+            "EditSMTPPort=25\r\n"
+            "UpDownSMTPPort=25\r\n"
+            "EditMailFrom=\r\n");
+  EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
+  {
+    TMainForm form(environment.SettingsFile());
+    TSmtpForm smtp(environment.SettingsFile());
+    form.EditFTPHost->setText(QStringLiteral("ftp.example.org"));
+    form.EditFTPPasswd->setText(QStringLiteral(" p\u00e4ss\"word "));
+    form.UpDownPort->SetPosition(2121);
+    form.TrackBarBlur->setValue(3);
+    form.CheckBoxDT->setChecked(false);
+    form.ComboBox_y->setCurrentIndex(1);
+    form.State.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
+    form.State.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
+    form.State.CaptionFont.font.setPointSize(15);
+    smtp.EditSMTPPwd->setText(QStringLiteral("smtp secret"));
+    smtp.UpDownSMTPPort->SetPosition(587);
+    ASSERT_TRUE(form.FormClose());  // hidden: next start stays hidden
+  }
+  const QByteArray file = ReadSettings();
+  EXPECT_FALSE(file.contains("secret"));
+  EXPECT_TRUE(file.contains("BrushColor=$00C08040\r\n"));
+
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  EXPECT_EQ(form.EditFTPHost->text(), QStringLiteral("ftp.example.org"));
+  EXPECT_EQ(form.EditFTPPasswd->text(), QStringLiteral(" p\u00e4ss\"word "));
+  EXPECT_EQ(form.EditPort->text(), QStringLiteral("2121"));
+  EXPECT_EQ(form.LabelBlurI->text(), QStringLiteral("3"));
+  EXPECT_FALSE(form.CheckBoxDT->isChecked());
+  EXPECT_EQ(form.ComboBox_y->currentIndex(), 1);
+  EXPECT_EQ(form.State.BandColor, 0x00C08040u);
+  EXPECT_EQ(form.ColorDialogColor, 0x00C08040u);
+  EXPECT_EQ(form.State.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 15);
+  EXPECT_FALSE(form.State.CaptionFont.font.bold());  // style is not stored
+  EXPECT_EQ(form.FontDialogFont.font, form.State.CaptionFont.font);
+  EXPECT_FALSE(form.State.StartVisible);
+  EXPECT_EQ(smtp.EditSMTPPwd->text(), QStringLiteral("smtp secret"));
+  EXPECT_EQ(smtp.UpDownSMTPPort->Position(), 587);
+  EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(MainFormSettingsTest, ValuesAreBroughtIntoTheirControls) {
+  WriteSettings(Colors() +
+                "UpDownPort=70000\r\nUpDownRetry=0\r\nComboBox_x=7\r\nTrackBarComp=500\r\n"
+                "EditATxt=  Garden  \r\nTrackBarBlur=0x10\r\nFontName=" + QByteArray(40, 'F') +
+                "\r\nFontHeight=ten\r\nCheckBoxDT=0\r\nVisible=0\r\n");
+  TMainForm form(environment.SettingsFile());
+  EXPECT_EQ(form.UpDownPort->Position(), 4464);
+  EXPECT_EQ(form.EditPort->text(), QStringLiteral("4464"));
+  EXPECT_EQ(form.EditRetry->text(), QStringLiteral("1"));
+  EXPECT_EQ(form.TimerRetry->interval(), 1000);
+  EXPECT_EQ(form.ComboBox_x->currentIndex(), -1);
+  EXPECT_EQ(form.TrackBarComp->value(), 100);
+  EXPECT_EQ(form.LabelCompI->text(), QStringLiteral("100"));
+  EXPECT_EQ(form.TrackBarBlur->value(), 5);
+  EXPECT_EQ(form.EditATxt->text(), QStringLiteral("Garden"));
+  EXPECT_EQ(form.State.CaptionFont.font.family(), QString(31, u'F'));
+  EXPECT_FALSE(form.CheckBoxDT->isChecked());
+  EXPECT_FALSE(form.State.StartVisible);
+  EXPECT_EQ(form.EditFTPFilename->text(), QString());  // no first-run values with a file
+  EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(MainFormSettingsTest, CheckBoxHandlersFindEverythingElseLoaded) {
+  WriteSettings("CheckBoxOnline=1\r\nEditFTPHost=ftp.example.org\r\nBrushColor=clRed\r\n"
+                "FontColor=clWhite\r\nEditATxt=x\r\nCheckBoxATxt=1\r\nCheckBoxSurv=1\r\n");
+  TMainForm form(environment.SettingsFile());
+  EXPECT_TRUE(form.CheckBoxSurv->isChecked());
+  EXPECT_TRUE(HasWindowColor(form.EditATxt));  // CheckBoxATxtClick ran
+
+  // The load again, watched from the first check box's handler.
+  form.CheckBoxOnline->setChecked(false);
+  form.CheckBoxSurv->setChecked(false);
+  form.State.BandColor = ColorBlack;
+  form.EditFTPHost->clear();
+  QString hostSeen;
+  ColorValue bandSeen = ColorBlack;
+  bool surveillanceSeen = true;
+  QObject::connect(form.CheckBoxOnline, &QCheckBox::toggled, &form, [&] {
+    hostSeen = form.EditFTPHost->text();
+    bandSeen = form.State.BandColor;
+    surveillanceSeen = form.CheckBoxSurv->isChecked();
+  });
+  form.LoadFormConfig();
+  EXPECT_EQ(hostSeen, QStringLiteral("ftp.example.org"));
+  EXPECT_EQ(bandSeen, 0x000000FFu);
+  EXPECT_FALSE(surveillanceSeen);  // CheckBoxSurv comes after CheckBoxOnline
+  EXPECT_TRUE(form.CheckBoxSurv->isChecked());
+}
+
+TEST_F(MainFormSettingsTest, AnUnreadableColourStopsTheLoadBeforeTheCheckBoxes) {
+  WriteSettings("EditATxt=kept\r\nCheckBoxATxt=1\r\nCheckBoxDT=0\r\nFontColor=clRed\r\n");
+  TMainForm form(environment.SettingsFile());
+  EXPECT_EQ(errors.messages, QStringList{QStringLiteral("'' is not a valid integer value.")});
+  EXPECT_EQ(errors.captions, QStringList{QStringLiteral("Lorvex")});
+  EXPECT_EQ(form.EditATxt->text(), QStringLiteral("kept"));
+  EXPECT_FALSE(form.CheckBoxATxt->isChecked());
+  EXPECT_TRUE(form.CheckBoxDT->isChecked());
+  EXPECT_EQ(form.State.CaptionFont.color, ColorBlack);  // FontColor comes after BrushColor
+}
+
+TEST_F(MainFormSettingsTest, AFailedSaveKeepsTheWindowOpen) {
+  FormEnvironment unwritable;
+  const QString path = unwritable.SettingsFile() + QStringLiteral("/missing/lorvex.ini");
+  TMainForm form(path);
+  form.show();
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.QueryEndSession());
+  ASSERT_EQ(errors.messages.size(), 2);
+  EXPECT_EQ(errors.messages[0], QStringLiteral("Unable to write to ") + path + u'.');
+}
