@@ -18,6 +18,7 @@
 #include "CaptionFontDialog.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
+#include "GstCapture.h"
 #include "MainFormSettings.h"
 #include "StoredPassword.h"
 #include "TAboutForm.h"
@@ -44,6 +45,7 @@ TMainForm::TMainForm(const QString& settingsFile, QWidget* parent)
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
   BuildControls(this);
+  Capture = std::make_unique<GstCapture>(VideoCap);
   EditFTPPasswd->setMaxLength(MaxPasswordLength);
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -80,10 +82,11 @@ void TMainForm::FormCreate() {
   State.UploadedBytes = 0;
   State.OnlineCount = 0;
   State.CaptionFont = TextFont{};
-  // The capture drivers fill ComboBoxDriver here once a capture back-end exists.
+  ComboBoxDriver->addItems(Capture->ListCaptureDrivers());
   State.UploadFile = UploadFileName(State.TempDir, State.OnlineCount);
   LabelStatus->setText(QStringLiteral("Currently Offline."));
   State.CaptureFile = State.TempDir + QStringLiteral("Capture.bmp");
+  Capture->SetSingleImageFile(State.CaptureFile);
   State.NoConnectionRetries = 0;
   RemoveLeftoverUploadFiles();
   if (QFile::exists(settingsFile_))
@@ -94,7 +97,8 @@ void TMainForm::FormCreate() {
   CheckBoxATxtClick();
   FontDialogFont = State.CaptionFont;
   ColorDialogColor = State.BandColor;
-  // The chosen capture driver is opened and its preview started here.
+  Capture->SetDriverIndex(ComboBoxDriver->currentIndex());
+  Capture->StartVideoPreview();
 }
 
 void TMainForm::RemoveLeftoverUploadFiles() {
@@ -150,6 +154,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormDestroy() {
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  Capture.reset();
 }
 
 void TMainForm::PageControlChange() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "ColorValue.h"
 #include "MainFormControls.h"
 #include "MainState.h"
 
+class GstCapture;
 class QSessionManager;
 class TAboutForm;
 class TSmtpForm;
@@ -19,6 +21,8 @@ public:
   ~TMainForm() override;
 
   MainState State;
+  // The camera behind the preview area VideoCap.
+  std::unique_ptr<GstCapture> Capture;
   // What the font and colour dialogs open on.
   TextFont FontDialogFont;
   ColorValue ColorDialogColor = ColorBlack;

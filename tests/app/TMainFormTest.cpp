@@ -135,7 +135,7 @@ TEST_F(TMainFormTest, ControlsCarryTheirCaptionsAndDesignValues) {
   EXPECT_FALSE(form.TimerRetry->isActive());
   EXPECT_FALSE(form.TimerNoCon->isActive());
   EXPECT_FALSE(form.TimerSurv->isActive());
-  EXPECT_TRUE(errors.messages.isEmpty());
+  EXPECT_EQ(errors.messages, NoDriverMessage);  // no camera in the tests' environment
 }
 
 TEST_F(TMainFormTest, FirstRunValuesWithoutASettingsFile) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A camera without a kernel driver: a private D-Bus, PipeWire and WirePlumber with PipeWire's
+# test-pattern source as a "Video/Source" node.
+#
+#   scripts/virtual-camera.sh start DIR   starts it in DIR (made afresh, mode 0700) and waits until
+#                                         GStreamer lists the camera and a frame flows
+#   scripts/virtual-camera.sh stop DIR    stops exactly the processes that start began
+#
+# A program finds the camera with PIPEWIRE_RUNTIME_DIR=DIR/run in its environment.
+set -euo pipefail
+
+camera_name="Lorvex Test Camera"
+
+usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+action=$1
+dir=$2
+
+stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    # A stopped daemon may linger as a zombie, which kill -0 still finds.
+    if [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+stop() {
+  [ -d "$dir" ] || return 0
+  for name in wireplumber pipewire dbus; do
+    [ -f "$dir/$name.pid" ] && stop_pid "$(cat "$dir/$name.pid")"
+    rm -f "$dir/$name.pid"
+  done
+}
+
+start() {
+  stop
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  chmod 0700 "$dir"
+  mkdir -m 0700 -p "$dir/run" "$dir/config/pipewire/pipewire.conf.d" "$dir/state"
+  cat > "$dir/config/pipewire/pipewire.conf.d/lorvex-camera.conf" <<CONF
+context.objects = [
+  { factory = spa-node-factory
+    args = {
+      factory.name = videotestsrc
+      library.name = videotestsrc/libspa-videotestsrc
+      node.name = lorvex-test-camera
+      node.description = "$camera_name"
+      media.class = Video/Source
+      node.suspend-on-idle = true
+    }
+  }
+]
+CONF
+
+  export XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state"
+  export PIPEWIRE_RUNTIME_DIR="$dir/run"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/run/bus"
+
+  dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile \
+    > "$dir/dbus.log" 2>&1 &
+  echo $! > "$dir/dbus.pid"
+  for _ in $(seq 50); do [ -S "$dir/run/bus" ] && break; sleep 0.1; done
+
+  pipewire > "$dir/pipewire.log" 2>&1 &
+  echo $! > "$dir/pipewire.pid"
+  for _ in $(seq 50); do [ -S "$dir/run/pipewire-0" ] && break; sleep 0.1; done
+
+  wireplumber > "$dir/wireplumber.log" 2>&1 &
+  echo $! > "$dir/wireplumber.pid"
+
+  # Ready when GStreamer lists the camera and one frame flows from it.
+  for _ in $(seq 50); do
+    # gst-device-monitor-1.0 crashes on exit with this PipeWire: read its output, not its status.
+    listed=$(timeout 10 gst-device-monitor-1.0 Video/Source 2>/dev/null || true)
+    if grep -q "$camera_name" <<<"$listed" &&
+       timeout 10 gst-launch-1.0 -q pipewiresrc target-object=lorvex-test-camera num-buffers=1 \
+         ! videoconvert ! video/x-raw,width=320,height=240 ! fakesink > /dev/null 2>&1; then
+      echo "virtual camera \"$camera_name\" ready: PIPEWIRE_RUNTIME_DIR=$dir/run"
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "virtual camera did not come up; logs in $dir" >&2
+  stop
+  return 1
+}
+
+case "$action" in
+  start) start ;;
+  stop) stop ;;
+  *) usage ;;
+esac

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+// Writes a picture of 24 bits per pixel (blue, green, red) as an uncompressed bitmap file. The
+// file is written beside the target and renamed into place, so a reader never sees half a file.
+// Returns false, leaving any earlier file as it was, when it cannot be written.
+bool WriteBmp24(const QImage& picture, const QString& path);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <gst/gst.h>
+
+// One camera that GStreamer offers: its description for the driver list and how to make its
+// source element.
+struct CaptureDriver {
+  QString description;
+  std::function<GstElement*()> createSource;
+};

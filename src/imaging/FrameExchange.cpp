@@ -1,0 +1,65 @@
+#include "FrameExchange.h"
+
+#include <QPainter>
+#include <gst/video/video.h>
+
+FrameExchange::~FrameExchange() {
+  if (latest_)
+    gst_sample_unref(latest_);
+}
+
+void FrameExchange::Publish(GstSample* sample) {
+  {
+    std::lock_guard lock(mutex_);
+    if (latest_)
+      gst_sample_unref(latest_);
+    latest_ = gst_sample_ref(sample);
+  }
+  arrived_.notify_all();
+  DrawPreview(sample);
+}
+
+void FrameExchange::DrawPreview(GstSample* sample) {
+  QSize size;
+  {
+    std::lock_guard lock(mutex_);
+    size = previewSize_;
+  }
+  GstVideoInfo info;
+  if (size.isEmpty() || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+    return;
+  GstMapInfo map;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+    return;
+  const QImage frame(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                     GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_BGR888);
+  if (back_.size() != size)
+    back_ = QImage(size, QImage::Format_RGB32);
+  {
+    QPainter painter(&back_);
+    painter.drawImage(QRect(QPoint(0, 0), size), frame);
+  }
+  gst_buffer_unmap(buffer, &map);
+  std::lock_guard lock(mutex_);
+  std::swap(front_, back_);
+}
+
+void FrameExchange::SetPreviewSize(QSize size) {
+  std::lock_guard lock(mutex_);
+  previewSize_ = size;
+}
+
+GstSample* FrameExchange::TakeLatest(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  arrived_.wait_for(lock, limit, [this] { return latest_ != nullptr; });
+  return latest_ ? gst_sample_ref(latest_) : nullptr;
+}
+
+void FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {
+  std::lock_guard lock(mutex_);
+  if (front_.isNull())
+    painter.fillRect(area, Qt::black);
+  else
+    painter.drawImage(0, 0, front_);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+
+class FrameExchange;
+
+// The child of the preview area that shows the live camera picture.
+class PreviewSurface : public QWidget {
+  Q_OBJECT
+public:
+  PreviewSurface(FrameExchange& frames, QWidget* area);
+
+  // Any thread: asks for one repaint; requests that arrive before it runs are merged.
+  void RequestRepaint();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  FrameExchange& frames_;
+  std::atomic<bool> repaintPending_{false};
+};

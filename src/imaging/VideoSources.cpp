@@ -1,0 +1,61 @@
+#include "VideoSources.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int MaxDrivers = 10;
+constexpr qsizetype MaxDescriptionPart = 79;
+
+QString StructureString(const GstStructure* properties, const char* field) {
+  const gchar* value = properties ? gst_structure_get_string(properties, field) : nullptr;
+  return value ? QString::fromUtf8(value) : QString();
+}
+
+// The interface the device is reached through, and the driver's version where it tells one.
+QString VersionText(GstDevice* device) {
+  GstStructure* properties = gst_device_get_properties(device);
+  QString api = StructureString(properties, "device.api");
+  if (api.isEmpty()) {
+    api = QString::fromLatin1(G_OBJECT_TYPE_NAME(device));
+    api.remove(QStringLiteral("Gst")).remove(QStringLiteral("Device"));
+  }
+  QStringList parts{api};
+  for (const char* field : {"api.v4l2.cap.driver", "api.v4l2.cap.version"}) {
+    const QString value = StructureString(properties, field);
+    if (!value.isEmpty())
+      parts << value;
+  }
+  if (properties)
+    gst_structure_free(properties);
+  return parts.join(u' ');
+}
+
+QString Description(GstDevice* device) {
+  gchar* name = gst_device_get_display_name(device);
+  const QString description = QString::fromUtf8(name).left(MaxDescriptionPart) + u' ' +
+                              VersionText(device).left(MaxDescriptionPart);
+  g_free(name);
+  return description;
+}
+
+}  // namespace
+
+QList<CaptureDriver> ProbeVideoSources() {
+  QList<CaptureDriver> drivers;
+  GstDeviceMonitor* monitor = gst_device_monitor_new();
+  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+  // Listed without starting the monitor: stopping one crashes with Debian 12's PipeWire.
+  GList* devices = gst_device_monitor_get_devices(monitor);
+  for (GList* item = devices; item && drivers.size() < MaxDrivers; item = item->next) {
+    auto* device = GST_DEVICE(item->data);
+    std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)),
+                                    [](GstDevice* d) { gst_object_unref(d); });
+    drivers.append(CaptureDriver{Description(device), [held] {
+                                   return gst_device_create_element(held.get(), nullptr);
+                                 }});
+  }
+  g_list_free_full(devices, gst_object_unref);
+  gst_object_unref(monitor);
+  return drivers;
+}

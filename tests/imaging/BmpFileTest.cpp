@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "BmpFile.h"
+
+TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
+  QTemporaryDir dir;
+  QImage picture(5, 3, QImage::Format_BGR888);  // odd width: rows are padded
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      picture.setPixelColor(x, y, QColor(x * 50, y * 100, 7));
+  const QString path = dir.path() + QStringLiteral("/Capture.bmp");
+  ASSERT_TRUE(WriteBmp24(picture, path));
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_EQ(bytes.size(), 54 + 16 * 3);
+  EXPECT_EQ(bytes.left(2), "BM");
+  EXPECT_EQ(static_cast<int>(bytes[28]), 24);  // bits per pixel
+
+  const QImage read(path);
+  ASSERT_EQ(read.size(), picture.size());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(read.pixelColor(x, y), picture.pixelColor(x, y));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(BmpFile, AnUnwritablePathLeavesNothing) {
+  QTemporaryDir dir;
+  QImage picture(2, 2, QImage::Format_BGR888);
+  picture.fill(Qt::red);
+  EXPECT_FALSE(WriteBmp24(picture, dir.path() + QStringLiteral("/missing/Capture.bmp")));
+  EXPECT_FALSE(WriteBmp24(QImage(), dir.path() + QStringLiteral("/Capture.bmp")));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
