@@ -29,7 +29,47 @@ bool WriteAll(int descriptor, const unsigned char* data, std::size_t size) {
   return true;
 }
 
+std::uint32_t GetLittleEndian(const QByteArray& data, int offset, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(data[offset + i]);
+  return value;
+}
+
+// An uncompressed 24-bit file, rows from the bottom or the top; null for any other kind.
+QImage ReadPlain24(const QByteArray& file) {
+  if (file.size() < 54 || !file.startsWith("BM") || GetLittleEndian(file, 14, 4) < 40 ||
+      GetLittleEndian(file, 28, 2) != 24 || GetLittleEndian(file, 30, 4) != 0)
+    return {};
+  const auto offset = static_cast<qint64>(GetLittleEndian(file, 10, 4));
+  const auto width = static_cast<std::int32_t>(GetLittleEndian(file, 18, 4));
+  const auto rawHeight = static_cast<std::int32_t>(GetLittleEndian(file, 22, 4));
+  const qint64 height = rawHeight < 0 ? -static_cast<qint64>(rawHeight) : rawHeight;
+  const qint64 rowBytes = (3 * static_cast<qint64>(width) + 3) & ~qint64{3};
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+      offset + rowBytes * height > file.size())
+    return {};
+  QImage picture(width, static_cast<int>(height), QImage::Format_BGR888);
+  for (int y = 0; y < height; ++y) {
+    const qint64 stored = rawHeight < 0 ? y : height - 1 - y;
+    std::memcpy(picture.scanLine(y), file.constData() + offset + stored * rowBytes,
+                3 * static_cast<std::size_t>(width));
+  }
+  return picture;
+}
+
 }  // namespace
+
+QImage ReadBmp24(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray content = file.readAll();
+  QImage picture = ReadPlain24(content);
+  if (picture.isNull() && picture.loadFromData(content, "BMP"))
+    picture = picture.convertToFormat(QImage::Format_BGR888);
+  return picture;
+}
 
 bool WriteBmp24(const QImage& picture, const QString& path) {
   if (picture.format() != QImage::Format_BGR888 || picture.isNull())

@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QRandomGenerator>
+
+#include "GaussianBlur.h"
+
+namespace {
+
+QImage RandomFrame(int width, int height) {
+  QImage frame(width, height, QImage::Format_BGR888);
+  QRandomGenerator random(42);
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < 3 * width; ++i)
+      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  return frame;
+}
+
+template <void (*Blur)(QImage&, double)>
+void BM_Blur(benchmark::State& state) {
+  const QImage source = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  QImage frame = source;
+  for (auto _ : state) {
+    state.PauseTiming();
+    frame = source.copy();
+    state.ResumeTiming();
+    Blur(frame, static_cast<double>(state.range(2)));
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  for (const auto& [width, height] : {std::pair{640, 480}, {1280, 720}, {1920, 1080}})
+    for (int radius : {1, 3, 5})
+      benchmark->Args({width, height, radius});
+  benchmark->ArgNames({"w", "h", "r"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Blur<GaussianBlur>)->Apply(Sizes);
+BENCHMARK(BM_Blur<GaussianBlurReference>)->Apply(Sizes)->Iterations(3);

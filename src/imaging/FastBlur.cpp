@@ -1,0 +1,191 @@
+#include "FastBlur.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <immintrin.h>
+
+#include "BothCores.h"
+#include "GaussianBlur.h"
+
+namespace {
+
+// Weights are split into two 15-bit halves so that pairs of taps fit the signed 16-bit
+// multiply-add; the sums of both halves then stay below 2^31.
+constexpr int HalfBits = 15;
+constexpr int MinShift = HalfBits;
+constexpr int MaxShift = 37;
+constexpr std::uint32_t MaxWeight = 1u << 30;
+
+// The number of binary places after the point of a float.
+int FractionalBits(float value) {
+  if (value == 0)
+    return 0;
+  int exponent = 0;
+  const double mantissa = std::frexp(static_cast<double>(value), &exponent);
+  auto digits = static_cast<std::uint32_t>(std::ldexp(mantissa, 24));
+  int places = 24 - exponent;
+  while (digits % 2 == 0 && places > 0) {
+    digits /= 2;
+    --places;
+  }
+  return places;
+}
+
+std::uint8_t Combine(std::uint64_t sum, int shift) {
+  return static_cast<std::uint8_t>(std::min<std::uint64_t>(255, sum >> shift));
+}
+
+void BlurBytesPortable(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+                       std::uint8_t* out, int begin, int n, const IntegerKernel& kernel) {
+  for (int i = begin; i < n; ++i) {
+    std::uint64_t sum = std::uint64_t{kernel.weights[0]} * minus[0][i];
+    for (int k = 1; k <= kernel.halfWidth; ++k)
+      sum += std::uint64_t{kernel.weights[static_cast<std::size_t>(k)]} *
+             static_cast<unsigned>(minus[k][i] + plus[k][i]);
+    out[i] = Combine(sum, kernel.shift);
+  }
+}
+
+__attribute__((target("avx2"))) __m256i Tap(const std::uint8_t* const* minus,
+                                              const std::uint8_t* const* plus, int k, int i) {
+  const __m256i before = _mm256_cvtepu8_epi16(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(minus[k] + i)));
+  if (k == 0)
+    return before;
+  const __m256i after = _mm256_cvtepu8_epi16(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(plus[k] + i)));
+  return _mm256_add_epi16(before, after);
+}
+
+// Sixteen outputs at a time; two taps share one multiply-add. Each output's sum is exact, so the
+// order of the additions does not matter.
+__attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* minus,
+                                                    const std::uint8_t* const* plus,
+                                                    std::uint8_t* out, int n,
+                                                    const IntegerKernel& kernel) {
+  const int taps = kernel.halfWidth + 1;
+  const int pairs = (taps + 1) / 2;
+  __m256i high[50];
+  __m256i low[50];
+  for (int p = 0; p < pairs; ++p) {
+    const std::uint32_t first = kernel.weights[static_cast<std::size_t>(2 * p)];
+    const std::uint32_t second =
+        2 * p + 1 < taps ? kernel.weights[static_cast<std::size_t>(2 * p + 1)] : 0;
+    high[p] = _mm256_set1_epi32(static_cast<int>((first >> HalfBits) | (second >> HalfBits) << 16));
+    low[p] = _mm256_set1_epi32(static_cast<int>((first & 0x7FFF) | (second & 0x7FFF) << 16));
+  }
+  const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
+  const __m256i limit = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i highA = _mm256_setzero_si256(), highB = _mm256_setzero_si256();
+    __m256i lowA = _mm256_setzero_si256(), lowB = _mm256_setzero_si256();
+    for (int p = 0; p < pairs; ++p) {
+      const __m256i first = Tap(minus, plus, 2 * p, i);
+      const __m256i second =
+          2 * p + 1 < taps ? Tap(minus, plus, 2 * p + 1, i) : _mm256_setzero_si256();
+      const __m256i a = _mm256_unpacklo_epi16(first, second);
+      const __m256i b = _mm256_unpackhi_epi16(first, second);
+      highA = _mm256_add_epi32(highA, _mm256_madd_epi16(a, high[p]));
+      highB = _mm256_add_epi32(highB, _mm256_madd_epi16(b, high[p]));
+      lowA = _mm256_add_epi32(lowA, _mm256_madd_epi16(a, low[p]));
+      lowB = _mm256_add_epi32(lowB, _mm256_madd_epi16(b, low[p]));
+    }
+    const __m256i resultA = _mm256_min_epi32(
+        _mm256_srl_epi32(_mm256_add_epi32(highA, _mm256_srli_epi32(lowA, HalfBits)), shift), limit);
+    const __m256i resultB = _mm256_min_epi32(
+        _mm256_srl_epi32(_mm256_add_epi32(highB, _mm256_srli_epi32(lowB, HalfBits)), shift), limit);
+    const __m256i words = _mm256_packus_epi32(resultA, resultB);  // outputs 0..15 in order
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words),
+                                           _mm256_extracti128_si256(words, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+  }
+  BlurBytesPortable(minus, plus, out, i, n, kernel);
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+}  // namespace
+
+std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
+  IntegerKernel result;
+  result.halfWidth = kernel.halfWidth;
+  for (int k = 0; k <= kernel.halfWidth; ++k) {
+    if (kernel.Weight(k) != kernel.Weight(-k) || kernel.Weight(k) < 0)
+      return std::nullopt;
+    result.shift = std::max(result.shift, FractionalBits(kernel.Weight(k)));
+  }
+  if (result.shift < MinShift || result.shift > MaxShift)
+    return std::nullopt;
+  for (int k = 0; k <= kernel.halfWidth; ++k) {
+    const double scaled = std::ldexp(static_cast<double>(kernel.Weight(k)), result.shift);
+    if (scaled >= MaxWeight)
+      return std::nullopt;
+    result.weights.push_back(static_cast<std::uint32_t>(scaled));
+  }
+  return result;
+}
+
+void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+               std::uint8_t* out, int n, const IntegerKernel& kernel) {
+  if (HasAvx2())
+    BlurBytesAvx2(minus, plus, out, n, kernel);
+  else
+    BlurBytesPortable(minus, plus, out, 0, n, kernel);
+}
+
+void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel) {
+  const int width = bitmap.width();
+  const int height = bitmap.height();
+  if (width == 0 || height == 0)
+    return;
+  const int halfWidth = kernel.halfWidth;
+  const int rowBytes = 3 * width;
+  const std::size_t taps = static_cast<std::size_t>(halfWidth) + 1;
+  uchar* const pixels = bitmap.bits();
+  const qsizetype stride = bitmap.bytesPerLine();
+  // Kept between calls: a fresh buffer of a whole frame costs more in page faults than the pass.
+  thread_local std::vector<std::uint8_t> rowPassed;
+  rowPassed.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
+  std::uint8_t* const passed = rowPassed.data();  // the helper thread has a buffer of its own
+
+  const auto rowPass = [&](int begin, int end) {
+    std::vector<std::uint8_t> padded(3 * (static_cast<std::size_t>(width) + 2 * taps));
+    std::vector<const std::uint8_t*> minus(taps), plus(taps);
+    const std::uint8_t* centre = padded.data() + 3 * halfWidth;
+    for (std::size_t k = 0; k < taps; ++k) {
+      minus[k] = centre - 3 * k;
+      plus[k] = centre + 3 * k;
+    }
+    for (int y = begin; y < end; ++y) {
+      const uchar* row = pixels + y * stride;
+      std::uint8_t* inside = padded.data() + 3 * halfWidth;
+      std::memcpy(inside, row, static_cast<std::size_t>(rowBytes));
+      for (int x = 1; x <= halfWidth; ++x) {  // the edge pixels repeated
+        std::memcpy(inside - 3 * x, row, 3);
+        std::memcpy(inside + rowBytes + 3 * (x - 1), row + rowBytes - 3, 3);
+      }
+      BlurBytes(minus.data(), plus.data(), passed + static_cast<std::size_t>(y) * rowBytes,
+                rowBytes, kernel);
+    }
+  };
+  const auto columnPass = [&](int begin, int end) {
+    std::vector<const std::uint8_t*> minus(taps), plus(taps);
+    for (int y = begin; y < end; ++y) {
+      for (std::size_t k = 0; k < taps; ++k) {
+        const int offset = static_cast<int>(k);
+        minus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y - offset)) * rowBytes;
+        plus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y + offset)) * rowBytes;
+      }
+      BlurBytes(minus.data(), plus.data(), pixels + y * stride, rowBytes, kernel);
+    }
+  };
+  const std::size_t rowCost = static_cast<std::size_t>(rowBytes) * taps;
+  OnBothCores(height, rowCost, rowPass);
+  OnBothCores(height, rowCost, columnPass);
+}

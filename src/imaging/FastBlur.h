@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QImage;
+struct BlurKernel;
+
+// A blur kernel whose float weights are all integers times 2^-shift. For such kernels the
+// reference blur's double sums never round, so its truncated result is exactly
+// min(255, (sum of weight * byte) >> shift) computed in integers, in any order.
+struct IntegerKernel {
+  int halfWidth = 0;
+  int shift = 0;
+  std::vector<std::uint32_t> weights;  // offsets 0..halfWidth; the kernel is symmetric
+};
+
+// Nothing when the kernel does not meet those conditions (asymmetric, too fine, too coarse),
+// so the caller falls back to the reference blur.
+std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
+
+// Rows, then columns, with repeated edges, on both cores for large pictures; AVX2 where the
+// processor has it. Identical bytes to the reference blur.
+void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel);
+
+// The row filter of one line of bytes, where minus[k] and plus[k] point at the bytes k taps
+// before and after the output (minus[0] == plus[0] is the centre). Exposed for the benchmarks.
+void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+               std::uint8_t* out, int n, const IntegerKernel& kernel);

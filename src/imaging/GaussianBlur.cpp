@@ -1,0 +1,116 @@
+#include "GaussianBlur.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "FastBlur.h"
+
+void MakeBlurKernel(BlurKernel& kernel, double radius, double largest, double granularity) {
+  for (int k = -100; k <= 100; ++k) {
+    const double t = k / radius;
+    kernel.weights[k + 100] = static_cast<float>(std::exp(-t * t / 2));
+  }
+  double sum = 0;
+  for (const float weight : kernel.weights)
+    sum += weight;
+  for (float& weight : kernel.weights)
+    weight = static_cast<float>(weight / sum);
+
+  int halfWidth = 100;
+  double tail = 0;
+  const double limit = granularity / (2 * largest);
+  while (tail < limit && halfWidth > 1) {
+    tail += 2 * kernel.Weight(halfWidth);
+    --halfWidth;
+  }
+  kernel.halfWidth = static_cast<std::uint8_t>(halfWidth);
+
+  sum = 0;
+  for (int k = -halfWidth; k <= halfWidth; ++k)
+    sum += kernel.Weight(k);
+  for (int k = -halfWidth; k <= halfWidth; ++k)
+    kernel.weights[k + 100] = static_cast<float>(kernel.Weight(k) / sum);
+}
+
+int ClampIndex(int low, int high, int value) {
+  if (value > high)
+    return high;
+  if (value < low)
+    return low;
+  return value;
+}
+
+std::uint8_t ClampToByte(double x) {
+  if (x < 0)
+    return 0;
+  if (x >= 255)
+    return 255;
+  return static_cast<std::uint8_t>(x);
+}
+
+void BlurLine(BlurPixel* line, int n, const BlurKernel& kernel, BlurPixel* work) {
+  const int halfWidth = kernel.halfWidth;
+  for (int j = 0; j < n; ++j) {
+    double blue = 0, green = 0, red = 0;
+    for (int m = -halfWidth; m <= halfWidth; ++m) {
+      const BlurPixel& p = line[ClampIndex(0, n - 1, j - m)];
+      const double weight = kernel.Weight(m);
+      blue += weight * p.blue;
+      green += weight * p.green;
+      red += weight * p.red;
+    }
+    work[j] = BlurPixel{ClampToByte(blue), ClampToByte(green), ClampToByte(red)};
+  }
+  std::copy(work, work + n, line);
+}
+
+namespace {
+
+// A picture without pixels has nothing to blur (the toolkit keeps no format for it).
+void RequireBgr888(const QImage& bitmap) {
+  if (!bitmap.isNull() && bitmap.format() != QImage::Format_BGR888)
+    throw std::runtime_error("GBlur only works for 24-bit bitmaps");
+}
+
+}  // namespace
+
+void GaussianBlurReference(QImage& bitmap, double radius) {
+  RequireBgr888(bitmap);
+  if (bitmap.isNull())
+    return;
+  BlurKernel kernel;
+  MakeBlurKernel(kernel, radius, 255, 1);
+  const int width = bitmap.width();
+  const int height = bitmap.height();
+  std::vector<BlurPixel*> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<std::size_t>(y)] = reinterpret_cast<BlurPixel*>(bitmap.scanLine(y));
+  std::vector<BlurPixel> column(static_cast<std::size_t>(height));
+  std::vector<BlurPixel> work(static_cast<std::size_t>(width), BlurPixel{0, 0, 0});
+
+  for (int y = 0; y < height; ++y)
+    BlurLine(rows[static_cast<std::size_t>(y)], width, kernel, work.data());
+  work.resize(static_cast<std::size_t>(height));
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y)
+      column[static_cast<std::size_t>(y)] = rows[static_cast<std::size_t>(y)][x];
+    BlurLine(column.data(), height, kernel, work.data());
+    for (int y = 0; y < height; ++y)
+      rows[static_cast<std::size_t>(y)][x] = column[static_cast<std::size_t>(y)];
+  }
+}
+
+void GaussianBlur(QImage& bitmap, double radius) {
+  RequireBgr888(bitmap);
+  if (bitmap.isNull())
+    return;
+  BlurKernel kernel;
+  MakeBlurKernel(kernel, radius, 255, 1);
+  if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(kernel))
+    FastGaussianBlur(bitmap, *exact);
+  else
+    GaussianBlurReference(bitmap, radius);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+// Writes a 24-bit picture (blue, green, red) as a baseline colour JPEG with libjpeg's default
+// settings at the given quality (1 to 100; 0 counts as 1). The file is written beside the target
+// and renamed over it, so a failure leaves nothing new at the target. Raises the file layer's
+// error when the target cannot be written.
+void WriteJpeg(const QImage& picture, int quality, const QString& path);

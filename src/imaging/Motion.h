@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRgb>
+#include <cstdint>
+#include <vector>
+
+class QImage;
+
+// The 16 colours a reduced frame's pixels index.
+extern const QRgb MotionPalette[16];
+
+// A frame reduced for motion: 4 bits per pixel indexing MotionPalette, two pixels a byte (the
+// left one in the high half), each row padded to a multiple of 4 bytes.
+struct ReducedFrame {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<std::uint8_t> bits;
+
+  int PixelIndex(int x, int y) const;
+};
+
+// Every pixel becomes grey, (red + green + blue) div 3, and then the nearest grey of the palette:
+// index 0, 7, 8 or 15. The ties 64 and 160 go to 0 and 7. A frame that is not 24-bit is brought
+// to 24 bits first.
+ReducedFrame ReduceForMotion(const QImage& frame);
+// The same into an existing reduced frame, reusing its memory.
+void ReduceForMotion(const QImage& frame, ReducedFrame& reduced);
+
+// The percentage of differing pixel bytes (padding not compared), rounded half to even; 0 for
+// frames of different sizes or without pixels.
+int FrameDifferencePercent(const ReducedFrame& a, const ReducedFrame& b);

@@ -1,0 +1,111 @@
+#include "SnapshotRenderer.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+#include <stdexcept>
+
+#include "BmpFile.h"
+#include "CaptureDevice.h"
+#include "DateTimeText.h"
+#include "GaussianBlur.h"
+#include "JpegWriter.h"
+
+namespace {
+
+int Channel(ColorValue color, int shift) {
+  return static_cast<int>(color >> shift & 0xFF);
+}
+
+// The caption font at the screen's resolution, so the text is as high in the picture as the
+// font's size reads on the screen.
+QFont PixelFont(const TextFont& font) {
+  QFont pixelFont = font.font;
+  if (pixelFont.pixelSize() <= 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    pixelFont.setPixelSize(std::max(1, static_cast<int>(std::lrint(font.font.pointSizeF() * dpi / 72.0))));
+  }
+  return pixelFont;
+}
+
+void ShadeBand(QImage& frame, int top, int height, ColorValue band) {
+  // Per byte of a blue, green, red pixel: the blend for every old value.
+  unsigned char blended[3][256];
+  const int channels[3] = {Channel(band, 16), Channel(band, 8), Channel(band, 0)};
+  for (int c = 0; c < 3; ++c)
+    for (int old = 0; old < 256; ++old)
+      blended[c][old] =
+          static_cast<unsigned char>((BandWeight * channels[c] + (255 - BandWeight) * old) / 256);
+  for (int y = top; y < top + height; ++y) {
+    uchar* row = frame.scanLine(y);
+    for (int i = 0; i < 3 * frame.width(); ++i)
+      row[i] = blended[i % 3][row[i]];
+  }
+}
+
+}  // namespace
+
+ColorValue BlendColor(ColorValue a, ColorValue b, int weight) {
+  ColorValue result = 0;
+  for (int shift : {0, 8, 16}) {
+    const int mixed = (weight * Channel(a, shift) + (255 - weight) * Channel(b, shift)) / 256;
+    result |= static_cast<ColorValue>(mixed) << shift;
+  }
+  return result;
+}
+
+QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const QLocale& locale) {
+  QString caption;
+  if (settings.dateTime)
+    caption = DateTimeText(now, locale);
+  if (settings.freeTextOn)
+    caption = caption.isEmpty() ? settings.freeText : caption + u' ' + settings.freeText;
+  if (!caption.isEmpty())
+    caption = u' ' + caption + u' ';
+  return caption;
+}
+
+void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings) {
+  const QFont font = PixelFont(settings.font);
+  const QFontMetrics metrics(font);
+  const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
+  const int textHeight = caption.isEmpty() ? 0 : metrics.height();
+  const int y = settings.vertical == 0 ? 0 : frame.height() - textHeight;
+  int x = 0;
+  if (settings.horizontal == 1)
+    x = (frame.width() - textWidth) / 2;
+  else if (settings.horizontal == 2)
+    x = frame.width() - textWidth;
+  if (y < 0 || y + textHeight > frame.height())
+    throw std::runtime_error("Scan line index out of range");
+  if (textHeight == 0)
+    return;
+
+  ShadeBand(frame, y, textHeight, settings.band);
+  QPainter painter(&frame);
+  painter.setFont(font);
+  painter.setPen(ToQColor(settings.font.color));
+  painter.drawText(x, y + metrics.ascent(), caption);
+}
+
+bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings& settings,
+                                  QString& captionText) {
+  capture_.GrabLiveFrame();
+  if (!capture_.SaveFrameToFile())
+    return false;
+  QImage frame = ReadBmp24(capture_.SingleImageFile());
+  if (frame.isNull())
+    throw std::runtime_error("Bitmap image is not valid");
+  if (settings.blurRadius > 0)
+    GaussianBlur(frame, settings.blurRadius);
+  captionText = CaptionFor(settings, QDateTime::currentDateTime(), QLocale::system());
+  StampCaption(frame, captionText, settings);
+  WriteJpeg(frame, 100 - settings.compression, target);
+  return true;
+}

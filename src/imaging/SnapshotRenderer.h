@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include "ColorValue.h"
+
+class CaptureDevice;
+class QDateTime;
+class QImage;
+class QLocale;
+
+// What one snapshot is made of, as the controls say at the moment of the call.
+struct SnapshotSettings {
+  int blurRadius = 1;    // 0: no blur
+  int compression = 50;  // JPEG quality is 100 minus this
+  bool dateTime = true;
+  bool freeTextOn = false;
+  QString freeText;
+  int vertical = 0;    // 0 top, otherwise bottom
+  int horizontal = 1;  // 0 left, 1 centre, 2 right, otherwise left
+  TextFont font;
+  ColorValue band = ColorBlack;
+};
+
+// The band's weight out of 255 in the caption rows.
+constexpr int BandWeight = 110;
+
+// Per channel (w * a + (255 - w) * b) div 256; the top byte of the inputs is ignored.
+ColorValue BlendColor(ColorValue a, ColorValue b, int weight);
+
+// The caption: date and time and/or the free text, with one blank before and after; empty when
+// neither is chosen (or the free text alone is empty).
+QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const QLocale& locale);
+
+// Shades the band rows and draws the caption over them. Raises "Scan line index out of range"
+// when the band would reach outside the picture.
+void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings);
+
+// Renders the current camera frame: blurred, captioned and compressed into a JPEG at the target.
+class SnapshotRenderer {
+public:
+  explicit SnapshotRenderer(CaptureDevice& capture) : capture_(capture) {}
+
+  // False, writing nothing, when no frame can be had. Raises "Bitmap image is not valid" for an
+  // unreadable capture file, the caption's error and the file layer's error.
+  bool SaveAsJPEG(const QString& target, const SnapshotSettings& settings, QString& captionText);
+
+private:
+  CaptureDevice& capture_;
+};
