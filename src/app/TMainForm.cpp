@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
@@ -19,7 +20,9 @@
 #include "ErrorReport.h"
 #include "FieldColor.h"
 #include "GstCapture.h"
+#include "LocalGrab.h"
 #include "MainFormSettings.h"
+#include "SnapshotRenderer.h"
 #include "StoredPassword.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
@@ -46,6 +49,7 @@ TMainForm::TMainForm(const QString& settingsFile, QWidget* parent)
   setWindowTitle(QStringLiteral("Lorvex"));
   BuildControls(this);
   Capture = std::make_unique<GstCapture>(VideoCap);
+  Renderer = std::make_unique<SnapshotRenderer>(*Capture);
   EditFTPPasswd->setMaxLength(MaxPasswordLength);
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -67,6 +71,7 @@ void TMainForm::ConnectHandlers() {
   connect(TrackBarBlur, &QSlider::valueChanged, this, Guarded([this] { TrackBarBlurChange(); }));
   connect(TrackBarComp, &QSlider::valueChanged, this, Guarded([this] { TrackBarCompChange(); }));
   connect(CheckBoxATxt, &QCheckBox::toggled, this, Guarded([this] { CheckBoxATxtClick(); }));
+  connect(ButtonGrab, &QPushButton::clicked, this, Guarded([this] { ButtonGrabClick(); }));
   connect(ButtonFnt, &QPushButton::clicked, this, Guarded([this] { ButtonFntClick(); }));
   connect(ButtonCl, &QPushButton::clicked, this, Guarded([this] { ButtonClClick(); }));
   connect(ButtonAbout, &QPushButton::clicked, this, Guarded([this] { ButtonAboutClick(); }));
@@ -154,6 +159,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormDestroy() {
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  Renderer.reset();
   Capture.reset();
 }
 
@@ -184,6 +190,42 @@ void TMainForm::TrackBarCompChange() {
 
 void TMainForm::CheckBoxATxtClick() {
   SetFieldColor(EditATxt, CheckBoxATxt->isChecked());
+}
+
+SnapshotSettings TMainForm::CurrentSnapshotSettings() const {
+  SnapshotSettings settings;
+  settings.blurRadius = TrackBarBlur->value();
+  settings.compression = TrackBarComp->value();
+  settings.dateTime = CheckBoxDT->isChecked();
+  settings.freeTextOn = CheckBoxATxt->isChecked();
+  settings.freeText = EditATxt->text();
+  settings.vertical = ComboBox_y->currentIndex();
+  settings.horizontal = ComboBox_x->currentIndex();
+  settings.font = State.CaptionFont;
+  settings.band = State.BandColor;
+  return settings;
+}
+
+void TMainForm::SaveAsJPEG(const QString& target) {
+  Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
+}
+
+QString TMainForm::GrabTempFile() const {
+  return State.TempDir + QStringLiteral("webcam.jpg");
+}
+
+void TMainForm::ButtonGrabClick() {
+  RunLocalGrab(*Renderer, CurrentSnapshotSettings(), State.CaptionText, GrabTempFile(),
+               [this](const QString& proposedName) {
+                 QFileDialog dialog(this);
+                 dialog.setObjectName(QStringLiteral("SaveDialog"));
+                 dialog.setAcceptMode(QFileDialog::AcceptSave);
+                 dialog.setNameFilter(QStringLiteral("JPEG (*.jpg)"));
+                 dialog.setDefaultSuffix(QStringLiteral("jpg"));
+                 dialog.selectFile(proposedName);
+                 return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0)
+                                                           : QString();
+               });
 }
 
 void TMainForm::ButtonFntClick() {

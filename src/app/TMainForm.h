@@ -8,6 +8,8 @@
 #include "MainState.h"
 
 class GstCapture;
+class SnapshotRenderer;
+struct SnapshotSettings;
 class QSessionManager;
 class TAboutForm;
 class TSmtpForm;
@@ -23,6 +25,7 @@ public:
   MainState State;
   // The camera behind the preview area VideoCap.
   std::unique_ptr<GstCapture> Capture;
+  std::unique_ptr<SnapshotRenderer> Renderer;
   // What the font and colour dialogs open on.
   TextFont FontDialogFont;
   ColorValue ColorDialogColor = ColorBlack;
@@ -40,6 +43,12 @@ public:
   void TrackBarBlurChange();
   void TrackBarCompChange();
   void CheckBoxATxtClick();
+  // Renders the current frame with the caption and JPEG settings of the controls; writes nothing
+  // when no frame can be had.
+  void SaveAsJPEG(const QString& target);
+  SnapshotSettings CurrentSnapshotSettings() const;
+  QString GrabTempFile() const;
+  void ButtonGrabClick();
   void ButtonFntClick();
   void ButtonClClick();
   void ButtonAboutClick();

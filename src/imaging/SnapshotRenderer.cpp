@@ -71,17 +71,25 @@ QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const
   return caption;
 }
 
+int CaptionTop(int pictureHeight, int textHeight, int vertical) {
+  return vertical == 0 ? 0 : pictureHeight - textHeight;
+}
+
+int CaptionLeft(int pictureWidth, int textWidth, int horizontal) {
+  if (horizontal == 1)
+    return (pictureWidth - textWidth) / 2;
+  if (horizontal == 2)
+    return pictureWidth - textWidth;
+  return 0;
+}
+
 void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings) {
   const QFont font = PixelFont(settings.font);
   const QFontMetrics metrics(font);
   const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
   const int textHeight = caption.isEmpty() ? 0 : metrics.height();
-  const int y = settings.vertical == 0 ? 0 : frame.height() - textHeight;
-  int x = 0;
-  if (settings.horizontal == 1)
-    x = (frame.width() - textWidth) / 2;
-  else if (settings.horizontal == 2)
-    x = frame.width() - textWidth;
+  const int y = CaptionTop(frame.height(), textHeight, settings.vertical);
+  const int x = CaptionLeft(frame.width(), textWidth, settings.horizontal);
   if (y < 0 || y + textHeight > frame.height())
     throw std::runtime_error("Scan line index out of range");
   if (textHeight == 0)

@@ -32,6 +32,11 @@ ColorValue BlendColor(ColorValue a, ColorValue b, int weight);
 // neither is chosen (or the free text alone is empty).
 QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const QLocale& locale);
 
+// Where the caption's text starts: top or bottom rows; left, centred (truncating toward zero)
+// or right, negative when the text is wider than the picture.
+int CaptionTop(int pictureHeight, int textHeight, int vertical);
+int CaptionLeft(int pictureWidth, int textWidth, int horizontal);
+
 // Shades the band rows and draws the caption over them. Raises "Scan line index out of range"
 // when the band would reach outside the picture.
 void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings);

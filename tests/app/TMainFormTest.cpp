@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DialogAnswer.h"
 #include "ErrorCollector.h"
 #include "FieldColor.h"
 #include "FormEnvironment.h"
@@ -22,17 +23,6 @@
 #include "UpDown.h"
 
 namespace {
-
-// Answers the next modal dialog as a user would.
-void AnswerNextDialog(bool accept, const std::function<void(QWidget*)>& fill = {}) {
-  QTimer::singleShot(0, [accept, fill] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    if (fill)
-      fill(dialog);
-    accept ? dialog->accept() : dialog->reject();
-  });
-}
 
 void Touch(const QString& path) {
   QFile file(path);
