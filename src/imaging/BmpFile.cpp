@@ -29,31 +29,49 @@ bool WriteAll(int descriptor, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-std::uint32_t GetLittleEndian(const QByteArray& data, int offset, int bytes) {
+std::uint32_t GetLittleEndian(const unsigned char* data, int bytes) {
   std::uint32_t value = 0;
   for (int i = bytes - 1; i >= 0; --i)
-    value = value << 8 | static_cast<unsigned char>(data[offset + i]);
+    value = value << 8 | data[i];
   return value;
 }
 
-// An uncompressed 24-bit file, rows from the bottom or the top; null for any other kind.
-QImage ReadPlain24(const QByteArray& file) {
-  if (file.size() < 54 || !file.startsWith("BM") || GetLittleEndian(file, 14, 4) < 40 ||
-      GetLittleEndian(file, 28, 2) != 24 || GetLittleEndian(file, 30, 4) != 0)
+bool ReadExactly(int descriptor, void* data, std::size_t size, off_t offset) {
+  auto* bytes = static_cast<unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t got = ::pread(descriptor, bytes, size, offset);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+// An uncompressed 24-bit file, rows from the bottom or the top, read straight into the picture's
+// rows; null for any other kind.
+QImage ReadPlain24(int descriptor) {
+  unsigned char header[54];
+  if (!ReadExactly(descriptor, header, sizeof header, 0) || header[0] != 'B' || header[1] != 'M' ||
+      GetLittleEndian(header + 14, 4) < 40 || GetLittleEndian(header + 28, 2) != 24 ||
+      GetLittleEndian(header + 30, 4) != 0)
     return {};
-  const auto offset = static_cast<qint64>(GetLittleEndian(file, 10, 4));
-  const auto width = static_cast<std::int32_t>(GetLittleEndian(file, 18, 4));
-  const auto rawHeight = static_cast<std::int32_t>(GetLittleEndian(file, 22, 4));
-  const qint64 height = rawHeight < 0 ? -static_cast<qint64>(rawHeight) : rawHeight;
-  const qint64 rowBytes = (3 * static_cast<qint64>(width) + 3) & ~qint64{3};
-  if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
-      offset + rowBytes * height > file.size())
+  const auto offset = static_cast<off_t>(GetLittleEndian(header + 10, 4));
+  const auto width = static_cast<std::int32_t>(GetLittleEndian(header + 18, 4));
+  const auto rawHeight = static_cast<std::int32_t>(GetLittleEndian(header + 22, 4));
+  const std::int64_t height = rawHeight < 0 ? -static_cast<std::int64_t>(rawHeight) : rawHeight;
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
     return {};
+  const off_t rowBytes = (3 * static_cast<off_t>(width) + 3) & ~off_t{3};
   QImage picture(width, static_cast<int>(height), QImage::Format_BGR888);
   for (int y = 0; y < height; ++y) {
-    const qint64 stored = rawHeight < 0 ? y : height - 1 - y;
-    std::memcpy(picture.scanLine(y), file.constData() + offset + stored * rowBytes,
-                3 * static_cast<std::size_t>(width));
+    const off_t stored = rawHeight < 0 ? y : height - 1 - y;
+    if (!ReadExactly(descriptor, picture.scanLine(y), 3 * static_cast<std::size_t>(width),
+                     offset + stored * rowBytes))
+      return {};
   }
   return picture;
 }
@@ -61,12 +79,12 @@ QImage ReadPlain24(const QByteArray& file) {
 }  // namespace
 
 QImage ReadBmp24(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0)
     return {};
-  const QByteArray content = file.readAll();
-  QImage picture = ReadPlain24(content);
-  if (picture.isNull() && picture.loadFromData(content, "BMP"))
+  QImage picture = ReadPlain24(descriptor);
+  ::close(descriptor);
+  if (picture.isNull() && picture.load(path, "BMP"))
     picture = picture.convertToFormat(QImage::Format_BGR888);
   return picture;
 }
@@ -79,28 +97,32 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   const std::uint32_t rowBytes = (width * 3 + 3) & ~3u;
   const std::uint32_t pixelBytes = rowBytes * height;
 
-  std::vector<unsigned char> file;
-  file.reserve(54 + pixelBytes);
-  file.push_back('B');
-  file.push_back('M');
-  PutLittleEndian(file, 54 + pixelBytes, 4);
-  PutLittleEndian(file, 0, 4);
-  PutLittleEndian(file, 54, 4);
-  PutLittleEndian(file, 40, 4);
-  PutLittleEndian(file, width, 4);
-  PutLittleEndian(file, height, 4);  // positive: rows from the bottom
-  PutLittleEndian(file, 1, 2);
-  PutLittleEndian(file, 24, 2);
-  PutLittleEndian(file, 0, 4);  // no compression
-  PutLittleEndian(file, pixelBytes, 4);
-  PutLittleEndian(file, 2835, 4);
-  PutLittleEndian(file, 2835, 4);
-  PutLittleEndian(file, 0, 4);
-  PutLittleEndian(file, 0, 4);
-  for (int y = picture.height() - 1; y >= 0; --y) {
-    const uchar* row = picture.constScanLine(y);
-    file.insert(file.end(), row, row + width * 3);
-    file.insert(file.end(), rowBytes - width * 3, 0);
+  std::vector<unsigned char> header;
+  header.push_back('B');
+  header.push_back('M');
+  PutLittleEndian(header, 54 + pixelBytes, 4);
+  PutLittleEndian(header, 0, 4);
+  PutLittleEndian(header, 54, 4);
+  PutLittleEndian(header, 40, 4);
+  PutLittleEndian(header, width, 4);
+  PutLittleEndian(header, height, 4);  // positive: rows from the bottom
+  PutLittleEndian(header, 1, 2);
+  PutLittleEndian(header, 24, 2);
+  PutLittleEndian(header, 0, 4);  // no compression
+  PutLittleEndian(header, pixelBytes, 4);
+  PutLittleEndian(header, 2835, 4);
+  PutLittleEndian(header, 2835, 4);
+  PutLittleEndian(header, 0, 4);
+  PutLittleEndian(header, 0, 4);
+
+  // The picture's rows already have the file's 4-byte alignment; only the padding is zeroed.
+  std::vector<unsigned char> rows;
+  const bool padded = rowBytes != width * 3 || picture.bytesPerLine() != rowBytes;
+  if (padded) {
+    rows.assign(pixelBytes, 0);
+    for (std::uint32_t y = 0; y < height; ++y)
+      std::memcpy(rows.data() + (height - 1 - y) * rowBytes,
+                  picture.constScanLine(static_cast<int>(y)), width * 3);
   }
 
   const QByteArray target = QFile::encodeName(path);
@@ -108,7 +130,13 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0)
     return false;
-  bool written = WriteAll(descriptor, file.data(), file.size());
+  bool written = WriteAll(descriptor, header.data(), header.size());
+  if (padded) {
+    written = written && WriteAll(descriptor, rows.data(), rows.size());
+  } else {
+    for (int y = picture.height() - 1; written && y >= 0; --y)
+      written = WriteAll(descriptor, picture.constScanLine(y), rowBytes);
+  }
   written = ::close(descriptor) == 0 && written;
   written = written && std::rename(temporary.constData(), target.constData()) == 0;
   if (!written)

@@ -32,13 +32,19 @@ void FrameExchange::DrawPreview(GstSample* sample) {
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
     return;
-  const QImage frame(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                     GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_BGR888);
   if (back_.size() != size)
     back_ = QImage(size, QImage::Format_RGB32);
-  {
-    QPainter painter(&back_);
-    painter.drawImage(QRect(QPoint(0, 0), size), frame);
+  // Nearest pixel: the preview is small, and this keeps a large frame from being converted whole.
+  const int width = GST_VIDEO_INFO_WIDTH(&info);
+  const int height = GST_VIDEO_INFO_HEIGHT(&info);
+  const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+  for (int y = 0; y < size.height(); ++y) {
+    const std::uint8_t* row = map.data + static_cast<std::ptrdiff_t>(y * height / size.height()) * stride;
+    auto* out = reinterpret_cast<QRgb*>(back_.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const std::uint8_t* pixel = row + 3 * (static_cast<std::ptrdiff_t>(x) * width / size.width());
+      out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+    }
   }
   gst_buffer_unmap(buffer, &map);
   std::lock_guard lock(mutex_);

@@ -39,3 +39,23 @@ TEST(BmpFile, AnUnwritablePathLeavesNothing) {
   EXPECT_FALSE(WriteBmp24(QImage(), dir.path() + QStringLiteral("/Capture.bmp")));
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
+
+TEST(BmpFile, ReadsOtherBitmapKindsAsTwentyFourBits) {
+  QTemporaryDir dir;
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(QColor(10, 20, 30));
+  picture.setPixelColor(2, 1, QColor(200, 100, 50));
+  const QString path = dir.path() + QStringLiteral("/Capture.bmp");
+  ASSERT_TRUE(picture.save(path, "BMP"));
+  const QImage read = ReadBmp24(path);
+  ASSERT_EQ(read.format(), QImage::Format_BGR888);
+  EXPECT_EQ(read.pixelColor(0, 0), QColor(10, 20, 30));
+  EXPECT_EQ(read.pixelColor(2, 1), QColor(200, 100, 50));
+
+  QFile garbage(path);
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("BM not really a bitmap");
+  garbage.close();
+  EXPECT_TRUE(ReadBmp24(path).isNull());
+  EXPECT_TRUE(ReadBmp24(dir.path() + QStringLiteral("/absent.bmp")).isNull());
+}
