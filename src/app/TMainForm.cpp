@@ -19,15 +19,19 @@
 #include "CaptionFontDialog.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
+#include "Connectivity.h"
+#include "FtpClient.h"
 #include "GstCapture.h"
 #include "LocalGrab.h"
 #include "MainFormSettings.h"
+#include "OnlineController.h"
 #include "SnapshotRenderer.h"
 #include "StoredPassword.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
 #include "TempDir.h"
 #include "UpDown.h"
+#include "UploadCycle.h"
 #include "UploadFileName.h"
 
 using ErrorReport::Guarded;
@@ -43,13 +47,22 @@ TextFont DefaultCaptionFont() {
 
 }  // namespace
 
-TMainForm::TMainForm(const QString& settingsFile, QWidget* parent)
-    : QWidget(parent), FontDialogFont(DefaultCaptionFont()), settingsFile_(settingsFile) {
+TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> connectivity,
+                     QWidget* parent)
+    : QWidget(parent),
+      FontDialogFont(DefaultCaptionFont()),
+      settingsFile_(settingsFile),
+      connectivity_(connectivity ? std::move(connectivity) : std::make_unique<SystemConnectivity>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
   BuildControls(this);
   Capture = std::make_unique<GstCapture>(VideoCap);
   Renderer = std::make_unique<SnapshotRenderer>(*Capture);
+  FTP = std::make_unique<FtpClient>();
+  Uploads = std::make_unique<UploadCycle>(PublishingControls(), State, *FTP, *connectivity_,
+                                          [this](const QString& target) { SaveAsJPEG(target); });
+  Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
+                                              *Uploads);
   EditFTPPasswd->setMaxLength(MaxPasswordLength);
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -67,6 +80,10 @@ void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {
 
 void TMainForm::ConnectHandlers() {
   connect(PageControl, &QTabWidget::currentChanged, this, Guarded([this] { PageControlChange(); }));
+  connect(CheckBoxOnline, &QCheckBox::toggled, this,
+          Guarded([this] { Online->CheckBoxOnlineClick(); }));
+  connect(TimerNoCon, &QTimer::timeout, this, Guarded([this] { Online->TimerNoConTimer(); }));
+  connect(TimerRetry, &QTimer::timeout, this, Guarded([this] { Uploads->TimerRetryTimer(); }));
   connect(EditRetry, &QLineEdit::textChanged, this, Guarded([this] { EditRetryChange(); }));
   connect(TrackBarBlur, &QSlider::valueChanged, this, Guarded([this] { TrackBarBlurChange(); }));
   connect(TrackBarComp, &QSlider::valueChanged, this, Guarded([this] { TrackBarCompChange(); }));
@@ -156,9 +173,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
+PublishControls TMainForm::PublishingControls() const {
+  return PublishControls{CheckBoxOnline, GroupBoxFTP,  EditFTPHost,     EditPort,    UpDownPort,
+                         EditFTPUser,    EditFTPPasswd, EditFTPPath,    EditFTPFilename,
+                         UpDownRetry,    LabelStatus,   TimerRetry,     TimerNoCon};
+}
+
 void TMainForm::FormDestroy() {
+  Uploads->CancelUploadWorker();
+  FTP->Disconnect();
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  Online.reset();
+  Uploads.reset();
   Renderer.reset();
   Capture.reset();
 }

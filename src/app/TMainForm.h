@@ -4,10 +4,15 @@
 #include <memory>
 
 #include "ColorValue.h"
+#include "Connectivity.h"
 #include "MainFormControls.h"
 #include "MainState.h"
+#include "PublishControls.h"
 
+class FtpClient;
 class GstCapture;
+class OnlineController;
+class UploadCycle;
 class SnapshotRenderer;
 struct SnapshotSettings;
 class QSessionManager;
@@ -19,13 +24,19 @@ class TSmtpForm;
 class TMainForm : public QWidget, public MainFormControls {
   Q_OBJECT
 public:
-  explicit TMainForm(const QString& settingsFile, QWidget* parent = nullptr);
+  // Without a connectivity of its own the form asks the system whether it is connected.
+  explicit TMainForm(const QString& settingsFile,
+                     std::unique_ptr<Connectivity> connectivity = nullptr,
+                     QWidget* parent = nullptr);
   ~TMainForm() override;
 
   MainState State;
   // The camera behind the preview area VideoCap.
   std::unique_ptr<GstCapture> Capture;
   std::unique_ptr<SnapshotRenderer> Renderer;
+  std::unique_ptr<FtpClient> FTP;
+  std::unique_ptr<UploadCycle> Uploads;
+  std::unique_ptr<OnlineController> Online;
   // What the font and colour dialogs open on.
   TextFont FontDialogFont;
   ColorValue ColorDialogColor = ColorBlack;
@@ -67,7 +78,10 @@ private:
   void ApplyFirstRunValues();
   void CommitDataRequest(QSessionManager& manager);
 
+  PublishControls PublishingControls() const;
+
   QString settingsFile_;
+  std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;
 };

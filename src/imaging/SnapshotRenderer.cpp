@@ -112,7 +112,7 @@ bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings&
     throw std::runtime_error("Bitmap image is not valid");
   if (settings.blurRadius > 0)
     GaussianBlur(frame, settings.blurRadius);
-  captionText = CaptionFor(settings, QDateTime::currentDateTime(), QLocale::system());
+  captionText = CaptionFor(settings, QDateTime::currentDateTime(), QLocale());
   StampCaption(frame, captionText, settings);
   WriteJpeg(frame, 100 - settings.compression, target);
   return true;

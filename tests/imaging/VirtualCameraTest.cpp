@@ -4,13 +4,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include "DialogAnswer.h"
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "../publish/FtpServers.h"
 #include "GstCapture.h"
 #include "TMainForm.h"
 
@@ -64,4 +69,48 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   form.ButtonGrabClick();
   EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 1);
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
+}
+
+// Started with "Enabled" ticked, the program publishes a fresh snapshot every period, rides out
+// the server going away and coming back, and goes offline cleanly.
+TEST(VirtualCamera, PublishesASnapshotEveryPeriod) {
+  QTemporaryDir served;
+  int port = 0;
+  FormEnvironment environment;
+  {
+    auto ftpd = std::make_unique<PyFtpd>(served.path());
+    port = ftpd->server.Port();
+    QFile settings(environment.SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
+                   QByteArray::number(port) +
+                   "\r\nEditFTPUser=\r\nEditFTPPath=/\r\nEditFTPFilename=cam.jpg\r\n"
+                   "UpDownRetry=1\r\nTrackBarComp=50\r\nTrackBarBlur=1\r\nCheckBoxDT=1\r\n"
+                   "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
+                   "FontHeight=9\r\nVisible=1\r\n");
+    settings.close();
+
+    ErrorCollector errors;
+    TMainForm form(environment.SettingsFile());
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+    ASSERT_TRUE(form.CheckBoxOnline->isChecked());
+    ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.State.UploadCount >= 2; }, 20000));
+    const QImage published(served.path() + QStringLiteral("/cam.jpg"));
+    EXPECT_EQ(published.size(), QSize(640, 480));
+    EXPECT_TRUE(form.LabelStatus->text().contains(QStringLiteral(", Updated ")));
+
+    ftpd.reset();  // the server goes away: ticks fail silently
+    const std::int32_t before = form.State.UploadCount;
+    QTest::qWait(2500);
+    EXPECT_EQ(form.State.UploadCount, before);
+    EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+
+    ftpd = std::make_unique<PyFtpd>(served.path(), port);  // and comes back
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.State.UploadCount > before; }, 20000));
+
+    form.CheckBoxOnline->setChecked(false);
+    EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Currently Offline, Updated ")));
+    EXPECT_FALSE(form.TimerRetry->isActive());
+  }
 }

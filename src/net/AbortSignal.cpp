@@ -1,0 +1,26 @@
+#include "AbortSignal.h"
+
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include "NetError.h"
+
+AbortSignal::AbortSignal() : descriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (descriptor_ < 0)
+    throw NetError("Cannot create the abort signal");
+}
+
+AbortSignal::~AbortSignal() {
+  ::close(descriptor_);
+}
+
+void AbortSignal::Raise() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(descriptor_, &one, sizeof one);
+}
+
+void AbortSignal::Clear() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(descriptor_, &count, sizeof count);
+}

@@ -1,0 +1,214 @@
+#include "Socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "AbortSignal.h"
+#include "NetError.h"
+
+namespace {
+
+std::string SystemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+int NewSocket() {
+  const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (descriptor < 0)
+    throw NetError(SystemError("Cannot create a socket"));
+  return descriptor;
+}
+
+in_addr Resolve(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int result = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (result != 0 || !found)
+    throw NetError("Cannot resolve " + host + ": " + gai_strerror(result));
+  const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  ::freeaddrinfo(found);
+  return address;
+}
+
+sockaddr_in LocalEnd(int descriptor) {
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+    throw NetError(SystemError("Cannot read the local address"));
+  return local;
+}
+
+}  // namespace
+
+Socket::~Socket() {
+  Close();
+}
+
+Socket::Socket(Socket&& other) noexcept
+    : abort_(other.abort_), descriptor_(other.descriptor_), buffer_(std::move(other.buffer_)) {
+  other.descriptor_ = -1;
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    abort_ = other.abort_;
+    descriptor_ = other.descriptor_;
+    buffer_ = std::move(other.buffer_);
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+void Socket::Close() {
+  if (descriptor_ >= 0)
+    ::close(descriptor_);
+  descriptor_ = -1;
+  buffer_.clear();
+}
+
+void Socket::Wait(short events, Limit limit, const char* what) {
+  pollfd fds[2] = {{descriptor_, events, 0}, {abort_->Descriptor(), POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(0, left.count())));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready < 0)
+      throw NetError(SystemError(std::string("Waiting to ") + what + " failed"));
+    if (fds[1].revents)
+      throw NetError(std::string("Aborted while waiting to ") + what);
+    if (ready == 0)
+      throw NetError(std::string("Timed out waiting to ") + what);
+    return;
+  }
+}
+
+void Socket::Connect(const std::string& host, int port, Limit limit) {
+  Close();
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<std::uint16_t>(port));
+  peer.sin_addr = Resolve(host);
+  if (port <= 0 || port > 65535)
+    throw NetError("Cannot connect to port " + std::to_string(port));
+  descriptor_ = NewSocket();
+  if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+    if (errno != EINPROGRESS) {
+      const std::string error = SystemError("Cannot connect to " + host);
+      Close();
+      throw NetError(error);
+    }
+    try {
+      Wait(POLLOUT, limit, "connect");
+    } catch (const NetError&) {
+      Close();
+      throw;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (error != 0) {
+      Close();
+      throw NetError("Cannot connect to " + host + ": " + std::strerror(error));
+    }
+  }
+}
+
+void Socket::Listen(const in_addr& address) {
+  Close();
+  descriptor_ = NewSocket();
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr = address;
+  local.sin_port = 0;
+  if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+      ::listen(descriptor_, 1) != 0) {
+    const std::string error = SystemError("Cannot listen for the data connection");
+    Close();
+    throw NetError(error);
+  }
+}
+
+Socket Socket::Accept(Limit limit) {
+  Wait(POLLIN, limit, "accept the data connection");
+  const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (accepted < 0)
+    throw NetError(SystemError("Cannot accept the data connection"));
+  Socket socket(*abort_);
+  socket.descriptor_ = accepted;
+  return socket;
+}
+
+void Socket::SendAll(const void* data, std::size_t size, Limit limit) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    if (descriptor_ < 0)
+      throw NetError("Not connected");
+    const ssize_t sent = ::send(descriptor_, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
+      Wait(POLLOUT, limit, "send");
+      continue;
+    }
+    if (sent < 0)
+      throw NetError(SystemError("Cannot send"));
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+}
+
+std::string Socket::ReadLine(Limit limit) {
+  for (;;) {
+    const std::size_t end = buffer_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = buffer_.substr(0, end);
+      buffer_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+      return line;
+    }
+    if (buffer_.size() > MaxLineLength)
+      throw NetError("Reply line too long");
+    if (descriptor_ < 0)
+      throw NetError("Not connected");
+    char chunk[4096];
+    const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, 0);
+    if (got > 0) {
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      throw NetError("Connection closed by the server");
+    } else if (errno == EAGAIN || errno == EINTR) {
+      Wait(POLLIN, limit, "read a reply");
+    } else {
+      throw NetError(SystemError("Cannot read a reply"));
+    }
+  }
+}
+
+bool Socket::IdleAndOpen() {
+  if (descriptor_ < 0)
+    return false;
+  pollfd fd{descriptor_, POLLIN, 0};
+  if (::poll(&fd, 1, 0) == 0 && buffer_.empty())
+    return true;
+  Close();
+  return false;
+}
+
+in_addr Socket::LocalAddress() const {
+  return LocalEnd(descriptor_).sin_addr;
+}
+
+int Socket::LocalPort() const {
+  return ntohs(LocalEnd(descriptor_).sin_port);
+}

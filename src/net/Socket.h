@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <netinet/in.h>
+#include <string>
+
+class AbortSignal;
+
+// A TCP connection (or a listening socket) whose every wait has a time limit and ends at once,
+// with a NetError, when its abort signal is raised. Name resolution is IPv4: the FTP data
+// connections that use these sockets name IPv4 addresses.
+class Socket {
+public:
+  using Limit = std::chrono::milliseconds;
+  static constexpr std::size_t MaxLineLength = 16384;
+
+  explicit Socket(AbortSignal& abort) : abort_(&abort) {}
+  ~Socket();
+  Socket(Socket&& other) noexcept;
+  Socket& operator=(Socket&& other) noexcept;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  void Connect(const std::string& host, int port, Limit limit);
+  // Listens on the given address, any free port.
+  void Listen(const in_addr& address);
+  Socket Accept(Limit limit);
+
+  void SendAll(const void* data, std::size_t size, Limit limit);
+  void SendAll(const std::string& text, Limit limit) { SendAll(text.data(), text.size(), limit); }
+  // One line without its CR LF; longer than MaxLineLength is an error.
+  std::string ReadLine(Limit limit);
+
+  // True while open and not closed by the peer, which must have nothing to say: data waiting on
+  // an idle connection means the peer is ending it (for example "421 Timeout").
+  bool IdleAndOpen();
+  bool IsOpen() const { return descriptor_ >= 0; }
+  void Close();
+
+  in_addr LocalAddress() const;
+  int LocalPort() const;
+
+private:
+  // Waits for the events or raises: time-out, abort.
+  void Wait(short events, Limit limit, const char* what);
+
+  AbortSignal* abort_;
+  int descriptor_ = -1;
+  std::string buffer_;
+};

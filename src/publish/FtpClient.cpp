@@ -1,0 +1,157 @@
+#include "FtpClient.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "NetError.h"
+
+namespace {
+
+bool IsReplyStart(const std::string& line) {
+  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+         std::isdigit(static_cast<unsigned char>(line[1])) &&
+         std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+// The local file, open for reading (others may go on reading and writing it meanwhile), closed
+// when this ends.
+class LocalFile {
+public:
+  explicit LocalFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_ < 0)
+      throw NetError("Cannot open " + path);
+  }
+  ~LocalFile() { ::close(descriptor_); }
+  LocalFile(const LocalFile&) = delete;
+  LocalFile& operator=(const LocalFile&) = delete;
+
+  // Its bytes through the data connection, start to end.
+  void SendTo(Socket& data, Socket::Limit limit) const {
+    char chunk[65536];
+    for (;;) {
+      const ssize_t got = ::read(descriptor_, chunk, sizeof chunk);
+      if (got == 0)
+        return;
+      if (got < 0)
+        throw NetError("Cannot read the local file");
+      data.SendAll(chunk, static_cast<std::size_t>(got), limit);
+    }
+  }
+
+private:
+  int descriptor_;
+};
+
+std::string PortArgument(const in_addr& address, int port) {
+  const auto bytes = reinterpret_cast<const unsigned char*>(&address.s_addr);
+  char argument[64];
+  std::snprintf(argument, sizeof argument, "%u,%u,%u,%u,%d,%d", bytes[0], bytes[1], bytes[2],
+                bytes[3], port >> 8, port & 0xFF);
+  return argument;
+}
+
+}  // namespace
+
+void RequireOneLine(const std::string& text, const std::string& what) {
+  if (text.find_first_of("\r\n") != std::string::npos)
+    throw NetError("The FTP " + what + " must not contain a line break");
+}
+
+void FtpClient::SetServer(const std::string& host, int port, const std::string& user,
+                          const std::string& password) {
+  RequireOneLine(host, "host");
+  RequireOneLine(user, "user name");
+  RequireOneLine(password, "password");
+  host_ = host;
+  port_ = port;
+  user_ = user;
+  password_ = password;
+}
+
+FtpClient::Reply FtpClient::ReadReply() {
+  std::string line = control_.ReadLine(replyLimit_);
+  if (!IsReplyStart(line))
+    throw NetError("Not an FTP reply: " + line);
+  Reply reply{std::stoi(line.substr(0, 3)), line};
+  if (line.size() > 3 && line[3] == '-') {
+    const std::string last = line.substr(0, 3) + ' ';
+    do {
+      line = control_.ReadLine(replyLimit_);
+      reply.text += '\n' + line;
+    } while (line.compare(0, 4, last) != 0);
+  }
+  return reply;
+}
+
+FtpClient::Reply FtpClient::Command(const std::string& line) {
+  control_.SendAll(line + "\r\n", replyLimit_);
+  return ReadReply();
+}
+
+void FtpClient::Expect(const Reply& reply, std::initializer_list<int> accepted,
+                       const std::string& command) {
+  for (const int code : accepted)
+    if (reply.code == code)
+      return;
+  throw NetError(command + " refused: " + reply.text);
+}
+
+void FtpClient::ConnectAndLogin() {
+  abort_.Clear();
+  try {
+    control_.Connect(host_, port_, ConnectTimeLimit);
+    Expect(ReadReply(), {220}, "Connection");
+    const Reply user = Command("USER " + user_);
+    Expect(user, {230, 331}, "USER");
+    if (user.code == 331)
+      Expect(Command("PASS " + password_), {230}, "PASS");
+    Expect(Command("TYPE I"), {200}, "TYPE I");
+    Expect(Command("SYST"), {200, 215, 500}, "SYST");
+  } catch (...) {
+    control_.Close();
+    throw;
+  }
+}
+
+void FtpClient::ChangeDir(const std::string& path) {
+  RequireOneLine(path, "path");
+  Expect(Command("CWD " + path), {200, 250}, "CWD");
+}
+
+void FtpClient::Store(const std::string& localFile, const std::string& remoteName) {
+  RequireOneLine(remoteName, "file name");
+  if (!control_.IsOpen())
+    throw NetError("Not connected");
+  const LocalFile file(localFile);  // a missing file fails before the server is asked
+  Socket listener(abort_);
+  listener.Listen(control_.LocalAddress());
+  Expect(Command("PORT " + PortArgument(control_.LocalAddress(), listener.LocalPort())), {200},
+         "PORT");
+  Expect(Command("STOR " + remoteName), {125, 150}, "STOR");
+  {
+    Socket data = listener.Accept(replyLimit_);
+    listener.Close();
+    file.SendTo(data, replyLimit_);
+  }
+  const Reply done = ReadReply();
+  if (done.code == 426 || done.code == 450) {
+    Expect(ReadReply(), {226, 225}, "STOR");
+    return;
+  }
+  Expect(done, {225, 226, 250}, "STOR");
+}
+
+void FtpClient::Disconnect() {
+  control_.Close();
+}
+
+bool FtpClient::Connected() {
+  return control_.IdleAndOpen();
+}
+
+void FtpClient::Abort() {
+  abort_.Raise();
+}

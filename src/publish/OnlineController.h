@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include "PublishControls.h"
+
+class Connectivity;
+class FtpClient;
+class UploadCycle;
+struct PublishState;
+
+// Turns publishing on and off as CheckBoxOnline says: connects and logs in to the FTP server,
+// changes to the path and starts the upload cycle, or stops it all; retries every two seconds
+// while there is no internet connection.
+class OnlineController {
+public:
+  OnlineController(const PublishControls& controls, PublishState& state, FtpClient& ftp,
+                   Connectivity& connectivity, UploadCycle& cycle);
+
+  void CheckBoxOnlineClick();
+  void TimerNoConTimer();
+
+  // Shows the online state elsewhere, for example as the tray menu's check mark.
+  std::function<void(bool online)> MirrorOnline;
+
+private:
+  void MirrorBox();
+  void GoOnline();
+  void StopPublishing();
+
+  PublishControls controls_;
+  PublishState& state_;
+  FtpClient& ftp_;
+  Connectivity& connectivity_;
+  UploadCycle& cycle_;
+};

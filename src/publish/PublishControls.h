@@ -1,0 +1,25 @@
+#pragma once
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class UpDown;
+
+// The main window's controls that going online and the upload cycle read and write.
+struct PublishControls {
+  QCheckBox* CheckBoxOnline;
+  QGroupBox* GroupBoxFTP;
+  QLineEdit* EditFTPHost;
+  QLineEdit* EditPort;
+  UpDown* UpDownPort;
+  QLineEdit* EditFTPUser;
+  QLineEdit* EditFTPPasswd;
+  QLineEdit* EditFTPPath;
+  QLineEdit* EditFTPFilename;
+  UpDown* UpDownRetry;
+  QLabel* LabelStatus;
+  QTimer* TimerRetry;
+  QTimer* TimerNoCon;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The part of the main window's state that going online and the upload cycle keep. Touched on
+// the user-interface thread only.
+struct PublishState {
+  QString TempDir;
+  QString UploadFile;
+  QString OnlineSinceText;
+  std::int32_t UploadCount = 0;
+  std::uint32_t UploadedBytes = 0;  // wraps modulo 2^32
+  std::int32_t OnlineCount = 0;
+  std::int32_t NoConnectionRetries = 0;
+};

@@ -1,0 +1,84 @@
+#include "UploadCycle.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <sys/stat.h>
+
+#include "Connectivity.h"
+#include "FtpClient.h"
+#include "PublishState.h"
+#include "ResponsiveWait.h"
+#include "StatusTexts.h"
+
+std::int32_t FileSizeOf(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    return -1;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(status.st_size));
+}
+
+UploadCycle::UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
+                         Connectivity& connectivity, Render render)
+    : controls_(controls),
+      state_(state),
+      ftp_(ftp),
+      connectivity_(connectivity),
+      render_(std::move(render)) {}
+
+UploadCycle::~UploadCycle() {
+  CancelUploadWorker();
+}
+
+void UploadCycle::TimerRetryTimer() {
+  if (!connectivity_.IsInternetConnected())
+    return;
+  controls_.TimerRetry->stop();
+  if (!ftp_.Connected()) {
+    try {
+      RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
+    } catch (const std::exception&) {
+      // The store below fails too; the next tick tries again.
+    }
+  }
+  render_(state_.UploadFile);
+  runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
+  const Job job{QFile::encodeName(state_.UploadFile).toStdString(),
+                controls_.EditFTPFilename->text().toStdString(), runningCancelled_};
+  UploadThread = std::thread([this, job] { UploadWorker(job); });
+}
+
+void UploadCycle::UploadWorker(const Job& job) {
+  bool stored = true;
+  try {
+    ftp_.Store(job.localFile, job.remoteName);
+  } catch (const std::exception&) {
+    stored = false;
+  }
+  QMetaObject::invokeMethod(this, [this, job, stored] { UploadFinished(job, stored); },
+                            Qt::QueuedConnection);
+}
+
+void UploadCycle::UploadFinished(const Job& job, bool stored) {
+  if (*job.cancelled)
+    return;
+  UploadThread.join();  // it has handed over its result and is ending
+  if (stored) {
+    ++state_.UploadCount;
+    state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
+    controls_.LabelStatus->setText(state_.OnlineSinceText +
+                                   StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
+  }
+  if (controls_.CheckBoxOnline->isChecked())
+    controls_.TimerRetry->start();
+}
+
+void UploadCycle::CancelUploadWorker() {
+  if (!UploadThread.joinable())
+    return;
+  *runningCancelled_ = true;
+  ftp_.Abort();
+  UploadThread.join();
+}

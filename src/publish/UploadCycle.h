@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "PublishControls.h"
+
+class Connectivity;
+class FtpClient;
+struct PublishState;
+
+// While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
+// the server from a worker thread; the result counts the upload and re-arms the timer.
+class UploadCycle : public QObject {
+  Q_OBJECT
+public:
+  using Render = std::function<void(const QString& target)>;
+
+  UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
+              Connectivity& connectivity, Render render);
+  ~UploadCycle() override;
+
+  void TimerRetryTimer();
+  // Aborts a running store and waits for the worker to end; its result is dropped.
+  void CancelUploadWorker();
+  bool UploadRunning() const { return UploadThread.joinable(); }
+
+private:
+  struct Job {
+    std::string localFile;
+    std::string remoteName;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+  };
+  void UploadWorker(const Job& job);
+  void UploadFinished(const Job& job, bool stored);
+
+  PublishControls controls_;
+  PublishState& state_;
+  FtpClient& ftp_;
+  Connectivity& connectivity_;
+  Render render_;
+  std::thread UploadThread;
+  std::shared_ptr<std::atomic<bool>> runningCancelled_;
+};
+
+// The size of the file or directory in bytes (its low 32 bits), or -1 when there is none.
+std::int32_t FileSizeOf(const QString& path);

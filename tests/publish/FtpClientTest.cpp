@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <thread>
+
+#include "FtpClient.h"
+#include "FtpServers.h"
+#include "NetError.h"
+#include "ResponsiveWait.h"
+
+namespace {
+
+std::string Local(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+TEST(FtpClient, LogsInChangesDirectoryAndStoresReplacingTheFile) {
+  PyFtpd ftpd;
+  ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
+  QTemporaryDir local;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  EXPECT_TRUE(ftp.Connected());
+  ftp.ChangeDir("/cam");
+
+  const QString big = MakeLocalFile(local, QStringLiteral("big.jpg"), 300000, 'a');
+  ftp.Store(Local(big), "webcam.jpg");
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("cam/webcam.jpg"))), ReadAll(big));
+  const QString small = MakeLocalFile(local, QStringLiteral("small.jpg"), 1000, 'b');
+  ftp.Store(Local(small), "webcam.jpg");  // replaced, never appended
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("cam/webcam.jpg"))), ReadAll(small));
+
+  ftp.Disconnect();
+  EXPECT_FALSE(ftp.Connected());
+}
+
+TEST(FtpClient, GuestLogin) {
+  PyFtpd ftpd;
+  QTemporaryDir local;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "anonymous", "guestuser");
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/");
+  ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 10)), "guest.jpg");
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("guest.jpg"))).size(), 10);
+}
+
+TEST(FtpClient, RefusalsAreErrors) {
+  PyFtpd ftpd;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "wrong");
+  EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
+  EXPECT_FALSE(ftp.Connected());
+
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  EXPECT_THROW(ftp.ChangeDir("/no/such/path"), NetError);
+  QTemporaryDir local;
+  EXPECT_THROW(ftp.Store(Local(local.path() + QStringLiteral("/missing.jpg")), "webcam.jpg"), NetError);
+  EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral("webcam.jpg"))));  // nothing was started
+
+  for (const int port : {0, 1}) {
+    ftp.SetServer("127.0.0.1", port, "webcam", "s3cret");
+    EXPECT_THROW(ftp.ConnectAndLogin(), NetError) << port;
+  }
+  ftp.SetServer("no-such-host.invalid", 21, "webcam", "s3cret");
+  EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
+}
+
+TEST(FtpClient, LineBreaksThatWouldInjectCommandsAreRefused) {
+  PyFtpd ftpd;
+  QTemporaryDir local;
+  FtpClient ftp;
+  EXPECT_THROW(ftp.SetServer("127.0.0.1\r\nDELE x", 21, "u", "p"), NetError);
+  EXPECT_THROW(ftp.SetServer("127.0.0.1", 21, "u\nDELE x", "p"), NetError);
+  EXPECT_THROW(ftp.SetServer("127.0.0.1", 21, "u", "p\r"), NetError);
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  EXPECT_THROW(ftp.ChangeDir("/\r\nMKD injected"), NetError);
+  const std::string file = Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 10));
+  EXPECT_THROW(ftp.Store(file, "a.jpg\r\nMKD injected"), NetError);
+  ftp.Store(file, "after.jpg");  // the connection is as it was
+  EXPECT_TRUE(QFile::exists(ftpd.File(QStringLiteral("after.jpg"))));
+  EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral("injected"))));
+}
+
+TEST(FtpClient, StoresOnVsftpdInActiveMode) {
+  Vsftpd vsftpd;
+  QTemporaryDir local;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", vsftpd.server.Port(), "anonymous", "guestuser");
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/upload");
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 50000);
+  ftp.Store(Local(file), "webcam.jpg");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+}
+
+TEST(FtpClient, ScriptedFaults) {
+  QTemporaryDir local;
+  const std::string file = Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1234));
+  {
+    ScriptedFtp server(QStringLiteral("syst502"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
+    EXPECT_FALSE(ftp.Connected());
+  }
+  {
+    ScriptedFtp server(QStringLiteral("426"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    EXPECT_NO_THROW(ftp.Store(file, "webcam.jpg"));  // 426 then 226 still counts as stored
+    EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 1234"), 5000));
+  }
+  {
+    ScriptedFtp server(QStringLiteral("drop"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    ftp.ChangeDir("/cam");
+    QElapsedTimer waited;
+    waited.start();
+    while (ftp.Connected() && waited.elapsed() < 5000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(ftp.Connected());  // the server's close is noticed and released
+  }
+}
+
+// A server that never answers: the wait ends at its time limit, and the window goes on running.
+TEST(FtpClient, AReplyThatNeverComesTimesOutWithoutFreezingTheWindow) {
+  ScriptedFtp server(QStringLiteral("silent"));
+  FtpClient ftp(std::chrono::milliseconds(1500));
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_THROW(RunResponsive([&] { ftp.ConnectAndLogin(); }, [&] { ftp.Abort(); }), NetError);
+  EXPECT_GE(elapsed.elapsed(), 1400);
+  EXPECT_LT(elapsed.elapsed(), 10000);
+  EXPECT_GT(ticks, 10);
+}
+
+TEST(FtpClient, AbortFromAnotherThreadEndsAWaitAtOnce) {
+  ScriptedFtp server(QStringLiteral("silent"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ftp.Abort();
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
+  EXPECT_LT(elapsed.elapsed(), 5000);
+  aborter.join();
+}

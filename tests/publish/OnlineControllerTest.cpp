@@ -1,0 +1,118 @@
+#include "PublishFixture.h"
+
+#include <QGroupBox>
+
+#include "FieldColor.h"
+
+namespace {
+
+using OnlineControllerTest = PublishFixture;
+
+}  // namespace
+
+TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
+  PyFtpd ftpd;
+  ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
+  form.EditFTPFilename->clear();
+  form.CheckBoxOnline->setChecked(true);
+
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  EXPECT_EQ(Status(), form.State.OnlineSinceText);
+  EXPECT_FALSE(form.GroupBoxFTP->isEnabled());
+  EXPECT_FALSE(HasWindowColor(form.EditFTPHost));
+  EXPECT_FALSE(HasWindowColor(form.EditFTPFilename));
+  EXPECT_EQ(form.EditFTPFilename->text(), QStringLiteral("webcam.jpg"));
+  EXPECT_TRUE(form.TimerRetry->isActive());
+  EXPECT_EQ(form.TimerRetry->interval(), 4000);
+  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread1webcam.jpg"));
+  EXPECT_TRUE(form.FTP->Connected());
+
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 0 times - Total uploaded : 0.00 kb"));
+  EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
+  EXPECT_TRUE(HasWindowColor(form.EditFTPHost));
+  EXPECT_FALSE(form.TimerRetry->isActive());
+  EXPECT_FALSE(form.FTP->Connected());
+
+  form.CheckBoxOnline->setChecked(true);  // a second going online names a fresh upload file
+  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread2webcam.jpg"));
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_EQ(errors.messages, NoDriverMessage);
+}
+
+TEST_F(OnlineControllerTest, AnEmptyUserNameLogsInAsGuest) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QString(), QStringLiteral("ignored"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  form.CheckBoxOnline->setChecked(false);
+}
+
+TEST_F(OnlineControllerTest, AFailedConnectionUnticksTheBox) {
+  PyFtpd ftpd;
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("wrong"), QStringLiteral("/")},               // refused login
+      {QStringLiteral("s3cret"), QStringLiteral("/no/such/path")},  // refused CWD
+  };
+  for (const auto& [password, path] : cases) {
+    Account(ftpd.server.Port(), QStringLiteral("webcam"), password, path);
+    form.CheckBoxOnline->setChecked(true);
+    EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+    EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
+    EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
+    EXPECT_FALSE(form.TimerRetry->isActive());
+    EXPECT_FALSE(form.FTP->Connected());
+  }
+  EXPECT_EQ(form.State.OnlineCount, 0);  // failed attempts name no upload file
+  EXPECT_TRUE(form.State.OnlineSinceText.startsWith(QStringLiteral("Online since ")));  // CWD case
+}
+
+TEST_F(OnlineControllerTest, AServerThatRefusesSystCannotBeUsed) {
+  ScriptedFtp server(QStringLiteral("syst502"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
+}
+
+TEST_F(OnlineControllerTest, ALineBreakInTheAccountIsRefusedBeforeConnecting) {
+  ScriptedFtp server(QStringLiteral("syst502"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/\r\nDELE x"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(errors.messages.value(1), QStringLiteral("The FTP path must not contain a line break."));
+  EXPECT_TRUE(server.server.Output().indexOf(QStringLiteral("CWD")) < 0);
+}
+
+TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
+  connected = false;
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 1 in 2secs."));
+  EXPECT_TRUE(form.TimerNoCon->isActive());
+  EXPECT_TRUE(form.GroupBoxFTP->isEnabled());  // the account stays editable while waiting
+  form.Online->TimerNoConTimer();
+  EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 2 in 2secs."));
+
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, No internet connection avaible."));
+  EXPECT_FALSE(form.TimerNoCon->isActive());
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 1 in 2secs."));
+
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  connected = true;
+  form.Online->TimerNoConTimer();  // the connection is back
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  EXPECT_FALSE(form.TimerNoCon->isActive());
+
+  form.CheckBoxOnline->setChecked(false);
+  connected = false;  // a later outage counts on from the last number
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 2 in 2secs."));
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, No internet connection avaible."));
+  EXPECT_FALSE(form.TimerRetry->isActive());
+  EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
+}

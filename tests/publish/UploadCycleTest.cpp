@@ -1,0 +1,109 @@
+#include "PublishFixture.h"
+
+#include <QFile>
+
+namespace {
+
+class UploadCycleTest : public PublishFixture {
+protected:
+  // With no camera the render writes nothing, so what lies in UploadFile is uploaded and counted.
+  void PutSnapshot(int size) const {
+    QFile file(form.State.UploadFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'j'));
+  }
+
+  // One tick, then the result back on this thread.
+  void Tick() {
+    form.Uploads->TimerRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.Uploads->UploadRunning(); }, 10000));
+  }
+};
+
+}  // namespace
+
+TEST_F(UploadCycleTest, UploadsAreCountedInTheStatusLine) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  PutSnapshot(10000);
+  for (int upload = 1; upload <= 3; ++upload) {
+    Tick();
+    EXPECT_EQ(form.State.UploadCount, upload);
+    EXPECT_TRUE(form.TimerRetry->isActive());  // re-armed with the full period
+  }
+  EXPECT_EQ(Status(), form.State.OnlineSinceText +
+                          QStringLiteral(", Updated 3 times - Total uploaded : 30.00 kb"));
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), QByteArray(10000, 'j'));
+
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 3 times - Total uploaded : 30.00 kb"));
+  EXPECT_EQ(form.State.UploadCount, 0);
+}
+
+TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  const QString online = Status();
+  Tick();  // no snapshot yet: the local file is missing
+  EXPECT_EQ(form.State.UploadCount, 0);
+  EXPECT_EQ(Status(), online);
+  EXPECT_TRUE(form.TimerRetry->isActive());
+  form.CheckBoxOnline->setChecked(false);
+}
+
+TEST_F(UploadCycleTest, WithoutInternetATickDoesNothing) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  PutSnapshot(100);
+  connected = false;
+  form.Uploads->TimerRetryTimer();
+  EXPECT_FALSE(form.Uploads->UploadRunning());
+  EXPECT_TRUE(form.TimerRetry->isActive());
+  connected = true;
+  Tick();
+  EXPECT_EQ(form.State.UploadCount, 1);
+  form.CheckBoxOnline->setChecked(false);
+}
+
+TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
+  ScriptedFtp server(QStringLiteral("stall"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  PutSnapshot(5000);
+  form.Uploads->TimerRetryTimer();
+  ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 5000"), 10000));
+  EXPECT_TRUE(form.Uploads->UploadRunning());  // waiting for the final reply
+
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_FALSE(form.Uploads->UploadRunning());
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 0 times - Total uploaded : 0.00 kb"));
+  QTest::qWait(200);  // the abandoned result, had it been posted, would be dropped
+  EXPECT_EQ(form.State.UploadCount, 0);
+  EXPECT_FALSE(form.TimerRetry->isActive());
+}
+
+TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedWithoutChangingDirectory) {
+  ScriptedFtp server(QStringLiteral("drop"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/cam"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  PutSnapshot(700);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form.FTP->Connected(); }, 5000));
+  Tick();
+  EXPECT_EQ(form.State.UploadCount, 1);
+  const QString output = server.server.Output();
+  EXPECT_EQ(output.count(QStringLiteral("CWD")), 1);  // only when going online
+  EXPECT_TRUE(output.contains(QStringLiteral("STOR webcam.jpg 700")));
+  form.CheckBoxOnline->setChecked(false);
+}
+
+TEST(FileSizeOf, SizesFilesAndDirectoriesOrMinusOne) {
+  QTemporaryDir dir;
+  const QString file = MakeLocalFile(dir, QStringLiteral("a.jpg"), 1234);
+  EXPECT_EQ(FileSizeOf(file), 1234);
+  EXPECT_EQ(FileSizeOf(dir.path() + QStringLiteral("/absent.jpg")), -1);
+  EXPECT_GE(FileSizeOf(dir.path()), 0);
+}

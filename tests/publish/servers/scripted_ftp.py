@@ -1,0 +1,93 @@
+"""An FTP server of the tests' own for faults a real server will not make on demand.
+
+usage: scripted_ftp.py MODE
+  syst502   answers 502 to SYST
+  silent    accepts connections and never says a word
+  drop      closes every control connection right after a completed log-in and CWD
+  426       takes a STOR, then answers 426 followed by 226
+  stall     takes a STOR and its data, then never sends the final reply
+Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
+CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>".
+"""
+import random
+import socket
+import sys
+import threading
+
+
+def lines(conn):
+    buffer = b""
+    while True:
+        data = conn.recv(4096)
+        if not data:
+            return
+        buffer += data
+        while b"\r\n" in buffer:
+            line, buffer = buffer.split(b"\r\n", 1)
+            yield line.decode("latin-1")
+
+
+def serve(conn, mode):
+    def send(text):
+        conn.sendall((text + "\r\n").encode("latin-1"))
+
+    if mode == "silent":
+        threading.Event().wait()
+    send("220 scripted")
+    data_address = None
+    for line in lines(conn):
+        command, _, argument = line.partition(" ")
+        command = command.upper()
+        if command == "USER":
+            send("331 password please")
+        elif command == "PASS":
+            send("230 logged in")
+        elif command == "TYPE":
+            send("200 type set")
+        elif command == "SYST":
+            send("502 not here" if mode == "syst502" else "215 UNIX Type: L8")
+        elif command == "CWD":
+            print("CWD", argument, flush=True)
+            send("250 directory changed")
+            if mode == "drop":
+                conn.close()
+                return
+        elif command == "PORT":
+            parts = [int(p) for p in argument.split(",")]
+            data_address = (".".join(map(str, parts[:4])), parts[4] * 256 + parts[5])
+            send("200 port set")
+        elif command == "STOR":
+            send("150 opening data connection")
+            data = socket.create_connection(data_address)
+            received = b""
+            while chunk := data.recv(65536):
+                received += chunk
+            data.close()
+            print("STOR", argument, len(received), flush=True)
+            if mode == "stall":
+                threading.Event().wait()
+            if mode == "426":
+                send("426 connection closed; transfer aborted")
+            send("226 transfer complete")
+        else:
+            send("502 not implemented")
+
+
+def main():
+    mode = sys.argv[1]
+    listener = socket.socket()
+    while True:  # the program's port field ends at 32767
+        try:
+            listener.bind(("127.0.0.1", random.randint(20000, 32767)))
+            break
+        except OSError:
+            pass
+    listener.listen()
+    print("PORT", listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn, mode), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

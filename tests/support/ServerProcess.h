@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A server the test starts on 127.0.0.1: the program prints "PORT <n>"; the port is waited for
+// until it accepts connections. The process is killed and reaped when this ends.
+class ServerProcess {
+public:
+  ServerProcess(const QString& program, const QStringList& arguments);
+  ~ServerProcess();
+
+  int Port() const { return port_; }
+  // Everything the server printed so far.
+  QString Output();
+  // Waits until the output holds the text.
+  bool WaitForOutput(const QString& text, int milliseconds);
+
+private:
+  QProcess process_;
+  QString output_;
+  int port_ = 0;
+};
+
+// The directory of the tests' own server scripts.
+QString TestServersDir();
