@@ -3,30 +3,18 @@
 #include <QFile>
 #include <QImage>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
+
+#include "ReplacingFile.h"
 
 namespace {
 
 void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
     out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-bool WriteAll(int descriptor, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor, data, size);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 std::uint32_t GetLittleEndian(const unsigned char* data, int bytes) {
@@ -125,21 +113,13 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
                   picture.constScanLine(static_cast<int>(y)), width * 3);
   }
 
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temporary = target + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0)
-    return false;
-  bool written = WriteAll(descriptor, header.data(), header.size());
+  ReplacingFile file(path);
+  bool written = file.Write(header.data(), header.size());
   if (padded) {
-    written = written && WriteAll(descriptor, rows.data(), rows.size());
+    written = written && file.Write(rows.data(), rows.size());
   } else {
     for (int y = picture.height() - 1; written && y >= 0; --y)
-      written = WriteAll(descriptor, picture.constScanLine(y), rowBytes);
+      written = file.Write(picture.constScanLine(y), rowBytes);
   }
-  written = ::close(descriptor) == 0 && written;
-  written = written && std::rename(temporary.constData(), target.constData()) == 0;
-  if (!written)
-    ::unlink(temporary.constData());
-  return written;
+  return written && file.Commit(false);
 }

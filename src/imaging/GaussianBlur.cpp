@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -69,20 +70,20 @@ void BlurLine(BlurPixel* line, int n, const BlurKernel& kernel, BlurPixel* work)
 
 namespace {
 
-// A picture without pixels has nothing to blur (the toolkit keeps no format for it).
-void RequireBgr888(const QImage& bitmap) {
-  if (!bitmap.isNull() && bitmap.format() != QImage::Format_BGR888)
-    throw std::runtime_error("GBlur only works for 24-bit bitmaps");
-}
-
-}  // namespace
-
-void GaussianBlurReference(QImage& bitmap, double radius) {
-  RequireBgr888(bitmap);
+// The kernel for a picture that can be blurred; nothing for a picture without pixels (the toolkit
+// keeps no format for it). Any other picture than a 24-bit one is an error.
+std::optional<BlurKernel> KernelFor(const QImage& bitmap, double radius) {
   if (bitmap.isNull())
-    return;
+    return std::nullopt;
+  if (bitmap.format() != QImage::Format_BGR888)
+    throw std::runtime_error("GBlur only works for 24-bit bitmaps");
   BlurKernel kernel;
   MakeBlurKernel(kernel, radius, 255, 1);
+  return kernel;
+}
+
+// Rows, then columns, one pixel at a time.
+void BlurStraightforward(QImage& bitmap, const BlurKernel& kernel) {
   const int width = bitmap.width();
   const int height = bitmap.height();
   std::vector<BlurPixel*> rows(static_cast<std::size_t>(height));
@@ -103,14 +104,19 @@ void GaussianBlurReference(QImage& bitmap, double radius) {
   }
 }
 
+}  // namespace
+
+void GaussianBlurReference(QImage& bitmap, double radius) {
+  if (const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius))
+    BlurStraightforward(bitmap, *kernel);
+}
+
 void GaussianBlur(QImage& bitmap, double radius) {
-  RequireBgr888(bitmap);
-  if (bitmap.isNull())
+  const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius);
+  if (!kernel)
     return;
-  BlurKernel kernel;
-  MakeBlurKernel(kernel, radius, 255, 1);
-  if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(kernel))
+  if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(*kernel))
     FastGaussianBlur(bitmap, *exact);
   else
-    GaussianBlurReference(bitmap, radius);
+    BlurStraightforward(bitmap, *kernel);
 }

@@ -1,15 +1,17 @@
 #include "JpegWriter.h"
 
-#include <QFile>
 #include <QImage>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
+#include <vector>
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
+
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -27,18 +29,21 @@ std::runtime_error CannotCreate(const QString& path, int error) {
                             std::strerror(error));
 }
 
-// Compresses into the open file; false when libjpeg or the file fails.
-bool Compress(const QImage& picture, int quality, std::FILE* file) {
+// The compressed picture; empty when libjpeg fails.
+std::vector<unsigned char> Compress(const QImage& picture, int quality) {
   jpeg_compress_struct info{};
   ErrorManager errors{};
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = OnJpegError;
   if (setjmp(errors.escape)) {
     jpeg_destroy_compress(&info);
-    return false;
+    std::free(buffer);
+    return {};
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(picture.width());
   info.image_height = static_cast<JDIMENSION>(picture.height());
   info.input_components = 3;
@@ -52,32 +57,16 @@ bool Compress(const QImage& picture, int quality, std::FILE* file) {
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  return true;
+  std::vector<unsigned char> compressed(buffer, buffer + size);
+  std::free(buffer);
+  return compressed;
 }
 
 }  // namespace
 
 void WriteJpeg(const QImage& picture, int quality, const QString& path) {
-  const QByteArray target = QFile::encodeName(path);
-  QByteArray temporary = target + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0)
-    throw CannotCreate(path, errno);
-  std::FILE* file = fdopen(descriptor, "wb");
-  if (!file) {
-    const int error = errno;
-    ::close(descriptor);
-    ::unlink(temporary.constData());
-    throw CannotCreate(path, error);
-  }
-  const bool compressed = Compress(picture, quality, file);
-  const bool flushed = std::fflush(file) == 0;
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!compressed || !flushed || !closed ||
-      std::rename(temporary.constData(), target.constData()) != 0) {
-    const int reason = compressed && flushed && closed ? errno : (error ? error : EIO);
-    ::unlink(temporary.constData());
-    throw CannotCreate(path, reason);
-  }
+  const std::vector<unsigned char> compressed = Compress(picture, quality);
+  ReplacingFile file(path);
+  if (compressed.empty() || !file.Write(compressed.data(), compressed.size()) || !file.Commit(false))
+    throw CannotCreate(path, file.Error() ? file.Error() : EIO);
 }

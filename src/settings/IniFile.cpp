@@ -1,14 +1,10 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ProfileInteger.h"
+#include "ReplacingFile.h"
 
 namespace {
 
@@ -29,20 +25,6 @@ bool SameName(const QByteArray& a, const QByteArray& b) {
 QByteArray OneLine(QByteArray value) {
   value.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
   return value;
-}
-
-bool WriteAll(int descriptor, const QByteArray& content) {
-  qsizetype written = 0;
-  while (written < content.size()) {
-    const ssize_t result = ::write(descriptor, content.constData() + written,
-                                   static_cast<size_t>(content.size() - written));
-    if (result < 0 && errno == EINTR)
-      continue;
-    if (result <= 0)
-      return false;
-    written += result;
-  }
-  return true;
 }
 
 }  // namespace
@@ -142,18 +124,8 @@ void IniFile::UpdateFile() const {
   QByteArray content;
   for (const QByteArray& line : lines_)
     content += line + "\r\n";
-
-  const QByteArray target = QFile::encodeName(path_);
-  QByteArray temporary = target + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());  // mode 0600
-  bool written = descriptor >= 0;
-  if (written) {
-    written = WriteAll(descriptor, content) && fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    written = written && std::rename(temporary.constData(), target.constData()) == 0;
-    if (!written)
-      ::unlink(temporary.constData());
-  }
-  if (!written)
+  ReplacingFile file(path_);
+  if (!file.Write(content.constData(), static_cast<std::size_t>(content.size())) ||
+      !file.Commit(true))
     throw std::runtime_error("Unable to write to " + path_.toStdString());
 }
