@@ -54,47 +54,56 @@ struct DeinterleaveMasks {
 
 const DeinterleaveMasks Deinterleave;
 
-__attribute__((target("avx2"))) __m128i Gather(const __m128i chunks[3], int colour) {
-  __m128i gathered = _mm_setzero_si128();
+__attribute__((target("avx2"))) __m256i Gather(const __m256i chunks[3], int colour) {
+  __m256i gathered = _mm256_setzero_si256();
   for (int chunk = 0; chunk < 3; ++chunk) {
-    const __m128i mask =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Deinterleave.masks[colour][chunk]));
-    gathered = _mm_or_si128(gathered, _mm_shuffle_epi8(chunks[chunk], mask));
+    const __m256i mask = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Deinterleave.masks[colour][chunk])));
+    gathered = _mm256_or_si256(gathered, _mm256_shuffle_epi8(chunks[chunk], mask));
   }
   return gathered;
 }
 
-// The classes of 8 pixel sums as 16-bit lanes: 7, 1 and 7 more past each threshold.
-__attribute__((target("avx2"))) __m128i Classes(__m128i sums) {
-  const __m128i above195 = _mm_cmpgt_epi16(sums, _mm_set1_epi16(194));
-  const __m128i above483 = _mm_cmpgt_epi16(sums, _mm_set1_epi16(482));
-  const __m128i above672 = _mm_cmpgt_epi16(sums, _mm_set1_epi16(671));
-  const __m128i seven = _mm_set1_epi16(7);
-  return _mm_add_epi16(_mm_add_epi16(_mm_and_si128(above195, seven), _mm_and_si128(above672, seven)),
-                       _mm_and_si128(above483, _mm_set1_epi16(1)));
+// The classes of sixteen pixel sums as 16-bit lanes: 7, 1 and 7 more past each threshold.
+__attribute__((target("avx2"))) __m256i Classes(__m256i sums) {
+  const __m256i above195 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(194));
+  const __m256i above483 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(482));
+  const __m256i above672 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(671));
+  const __m256i seven = _mm256_set1_epi16(7);
+  return _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_and_si256(above195, seven), _mm256_and_si256(above672, seven)),
+      _mm256_and_si256(above483, _mm256_set1_epi16(1)));
 }
 
-// Sixteen pixels at a time: gather the colour bytes, add them, classify, pack two per byte.
+__attribute__((target("avx2"))) __m256i LoadTwo(const std::uint8_t* low, const std::uint8_t* high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Thirty-two pixels at a time, sixteen in each half of the registers: gather the colour bytes,
+// add them, classify, pack two per byte.
 __attribute__((target("avx2"))) void ReduceRowAvx2(const std::uint8_t* pixels, std::uint8_t* out,
                                                     int width) {
-  const __m128i nibbles = _mm_set1_epi16(0x0110);  // even pixel times 16, odd pixel times 1
+  const __m256i nibbles = _mm256_set1_epi16(0x0110);  // even pixel times 16, odd pixel times 1
+  const __m256i zero = _mm256_setzero_si256();
   int x = 0;
-  for (; x + 16 <= width; x += 16) {
+  for (; x + 32 <= width; x += 32) {
     const std::uint8_t* p = pixels + 3 * x;
-    const __m128i chunks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))};
-    const __m128i blue = Gather(chunks, 0);
-    const __m128i green = Gather(chunks, 1);
-    const __m128i red = Gather(chunks, 2);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(blue, zero), _mm_unpacklo_epi8(green, zero)),
-                                      _mm_unpacklo_epi8(red, zero));
-    const __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(blue, zero), _mm_unpackhi_epi8(green, zero)),
-                                       _mm_unpackhi_epi8(red, zero));
-    const __m128i classes = _mm_packus_epi16(Classes(low), Classes(high));
-    const __m128i pairs = _mm_maddubs_epi16(classes, nibbles);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x / 2), _mm_packus_epi16(pairs, zero));
+    const __m256i chunks[3] = {LoadTwo(p, p + 48), LoadTwo(p + 16, p + 64), LoadTwo(p + 32, p + 80)};
+    const __m256i blue = Gather(chunks, 0);
+    const __m256i green = Gather(chunks, 1);
+    const __m256i red = Gather(chunks, 2);
+    const __m256i low = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi8(blue, zero), _mm256_unpacklo_epi8(green, zero)),
+        _mm256_unpacklo_epi8(red, zero));
+    const __m256i high = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_unpackhi_epi8(blue, zero), _mm256_unpackhi_epi8(green, zero)),
+        _mm256_unpackhi_epi8(red, zero));
+    const __m256i classes = _mm256_packus_epi16(Classes(low), Classes(high));  // pixel order per half
+    const __m256i bytes = _mm256_packus_epi16(_mm256_maddubs_epi16(classes, nibbles), zero);
+    const __m256i together = _mm256_permute4x64_epi64(bytes, 0b1000);  // the two halves' bytes
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x / 2), _mm256_castsi256_si128(together));
   }
   ReduceRowPortable(pixels, out, x, width);
 }
