@@ -18,12 +18,9 @@ QImage RandomFrame(int width, int height) {
 
 template <void (*Blur)(QImage&, double)>
 void BM_Blur(benchmark::State& state) {
-  const QImage source = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  QImage frame = source;
+  // Blurred again and again in place: the cost does not depend on the picture.
+  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    state.PauseTiming();
-    frame = source.copy();
-    state.ResumeTiming();
     Blur(frame, static_cast<double>(state.range(2)));
     benchmark::DoNotOptimize(frame.constBits());
   }

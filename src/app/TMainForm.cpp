@@ -2,10 +2,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,15 +17,16 @@
 #include <QTimer>
 
 #include "CaptionFontDialog.h"
+#include "Connectivity.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
-#include "Connectivity.h"
 #include "FtpClient.h"
 #include "GstCapture.h"
 #include "LocalGrab.h"
 #include "MainFormSettings.h"
 #include "OnlineController.h"
 #include "SnapshotRenderer.h"
+#include "StatusTexts.h"
 #include "StoredPassword.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
@@ -106,7 +107,7 @@ void TMainForm::FormCreate() {
   State.CaptionFont = TextFont{};
   ComboBoxDriver->addItems(Capture->ListCaptureDrivers());
   State.UploadFile = UploadFileName(State.TempDir, State.OnlineCount);
-  LabelStatus->setText(QStringLiteral("Currently Offline."));
+  LabelStatus->setText(StatusTexts::OfflineAtStart);
   State.CaptureFile = State.TempDir + QStringLiteral("Capture.bmp");
   Capture->SetSingleImageFile(State.CaptureFile);
   State.NoConnectionRetries = 0;

@@ -110,6 +110,16 @@ bool HasAvx2() {
   return avx2;
 }
 
+// One line of output bytes, where minus[k] and plus[k] point at the bytes k taps before and after
+// each output (minus[0] == plus[0] is the centre).
+void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+               std::uint8_t* out, int n, const IntegerKernel& kernel) {
+  if (HasAvx2())
+    BlurBytesAvx2(minus, plus, out, n, kernel);
+  else
+    BlurBytesPortable(minus, plus, out, 0, n, kernel);
+}
+
 }  // namespace
 
 std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
@@ -129,14 +139,6 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
     result.weights.push_back(static_cast<std::uint32_t>(scaled));
   }
   return result;
-}
-
-void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
-               std::uint8_t* out, int n, const IntegerKernel& kernel) {
-  if (HasAvx2())
-    BlurBytesAvx2(minus, plus, out, n, kernel);
-  else
-    BlurBytesPortable(minus, plus, out, 0, n, kernel);
 }
 
 void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel) {

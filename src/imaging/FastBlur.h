@@ -23,8 +23,3 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
 // Rows, then columns, with repeated edges, on both cores for large pictures; AVX2 where the
 // processor has it. Identical bytes to the reference blur.
 void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel);
-
-// The row filter of one line of bytes, where minus[k] and plus[k] point at the bytes k taps
-// before and after the output (minus[0] == plus[0] is the centre). Exposed for the benchmarks.
-void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
-               std::uint8_t* out, int n, const IntegerKernel& kernel);
