@@ -1,5 +1,6 @@
 #include "PublishFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -106,4 +107,28 @@ TEST(FileSizeOf, SizesFilesAndDirectoriesOrMinusOne) {
   EXPECT_EQ(FileSizeOf(file), 1234);
   EXPECT_EQ(FileSizeOf(dir.path() + QStringLiteral("/absent.jpg")), -1);
   EXPECT_GE(FileSizeOf(dir.path()), 0);
+}
+
+TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
+  ScriptedFtp server(QStringLiteral("stall"));
+  bool connected = true;
+  FormEnvironment environment;
+  ErrorCollector errors;
+  QElapsedTimer closing;
+  {
+    TMainForm form(environment.SettingsFile(), std::make_unique<SwitchableConnectivity>(connected));
+    form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
+    form.UpDownPort->SetPosition(server.server.Port());
+    form.EditFTPUser->setText(QStringLiteral("u"));
+    form.CheckBoxOnline->setChecked(true);
+    QFile snapshot(form.State.UploadFile);
+    ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
+    snapshot.write("jpeg");
+    snapshot.close();
+    form.Uploads->TimerRetryTimer();
+    ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 4"), 10000));
+    ASSERT_TRUE(form.Uploads->UploadRunning());
+    closing.start();
+  }
+  EXPECT_LT(closing.elapsed(), 2000);  // not the 30 s reply limit
 }
