@@ -8,7 +8,7 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
-  QApplication::setFont(QFont(QStringLiteral("Verdana")));
+  QApplication::setFont(QFont(QStringLiteral("Verdana"), 8));
   // The window may be hidden while the program runs on in the tray; only closing it ends the loop.
   application.setQuitOnLastWindowClosed(false);
 
