@@ -100,7 +100,6 @@ void FtpClient::Expect(const Reply& reply, std::initializer_list<int> accepted,
 }
 
 void FtpClient::ConnectAndLogin() {
-  abort_.Clear();
   try {
     control_.Connect(host_, port_, ConnectTimeLimit);
     Expect(ReadReply(), {220}, "Connection");
@@ -146,6 +145,7 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
 
 void FtpClient::Disconnect() {
   control_.Close();
+  abort_.Clear();
 }
 
 bool FtpClient::Connected() {

@@ -28,7 +28,7 @@ public:
   void ChangeDir(const std::string& path);
   // STOR over an active data connection on the control connection's own IPv4 address.
   void Store(const std::string& localFile, const std::string& remoteName);
-  // Closes the control connection at once; no QUIT.
+  // Closes the control connection at once (no QUIT) and clears an abort.
   void Disconnect();
   // True while the control connection is open; one the server closed is released.
   bool Connected();
