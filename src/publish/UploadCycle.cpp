@@ -33,7 +33,8 @@ UploadCycle::~UploadCycle() {
 }
 
 void UploadCycle::TimerRetryTimer() {
-  if (!connectivity_.IsInternetConnected())
+  // The timer is stopped while an upload runs; a tick from elsewhere must not start a second one.
+  if (UploadRunning() || !connectivity_.IsInternetConnected())
     return;
   controls_.TimerRetry->stop();
   if (!ftp_.Connected()) {
