@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+// GCC 12's AVX-512 headers start some results from an undefined vector and then warn about it
+// (GCC bug 105593, fixed in GCC 13).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include "BothCores.h"
 #include "GaussianBlur.h"
@@ -105,19 +110,70 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
   BlurBytesPortable(minus, plus, out, i, n, kernel);
 }
 
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
+#define LORVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vnni")))
+
+LORVEX_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+                             int k, int i) {
+  const __m512i before = _mm512_cvtepu8_epi16(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(minus[k] + i)));
+  if (k == 0)
+    return before;
+  const __m512i after = _mm512_cvtepu8_epi16(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plus[k] + i)));
+  return _mm512_add_epi16(before, after);
+}
+
+// As BlurBytesAvx2, thirty-two outputs at a time, the multiply and the addition fused.
+LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
+                                   const std::uint8_t* const* plus, std::uint8_t* out, int n,
+                                   const IntegerKernel& kernel) {
+  const int taps = kernel.halfWidth + 1;
+  const int pairs = (taps + 1) / 2;
+  __m512i high[50];
+  __m512i low[50];
+  for (int p = 0; p < pairs; ++p) {
+    const std::uint32_t first = kernel.weights[static_cast<std::size_t>(2 * p)];
+    const std::uint32_t second =
+        2 * p + 1 < taps ? kernel.weights[static_cast<std::size_t>(2 * p + 1)] : 0;
+    high[p] = _mm512_set1_epi32(static_cast<int>((first >> HalfBits) | (second >> HalfBits) << 16));
+    low[p] = _mm512_set1_epi32(static_cast<int>((first & 0x7FFF) | (second & 0x7FFF) << 16));
+  }
+  const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
+  const __m512i limit = _mm512_set1_epi32(255);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m512i highA = _mm512_setzero_si512(), highB = _mm512_setzero_si512();
+    __m512i lowA = _mm512_setzero_si512(), lowB = _mm512_setzero_si512();
+    for (int p = 0; p < pairs; ++p) {
+      const __m512i first = Tap512(minus, plus, 2 * p, i);
+      const __m512i second =
+          2 * p + 1 < taps ? Tap512(minus, plus, 2 * p + 1, i) : _mm512_setzero_si512();
+      const __m512i a = _mm512_unpacklo_epi16(first, second);
+      const __m512i b = _mm512_unpackhi_epi16(first, second);
+      highA = _mm512_dpwssd_epi32(highA, a, high[p]);
+      highB = _mm512_dpwssd_epi32(highB, b, high[p]);
+      lowA = _mm512_dpwssd_epi32(lowA, a, low[p]);
+      lowB = _mm512_dpwssd_epi32(lowB, b, low[p]);
+    }
+    const __m512i resultA = _mm512_min_epi32(
+        _mm512_srl_epi32(_mm512_add_epi32(highA, _mm512_srli_epi32(lowA, HalfBits)), shift), limit);
+    const __m512i resultB = _mm512_min_epi32(
+        _mm512_srl_epi32(_mm512_add_epi32(highB, _mm512_srli_epi32(lowB, HalfBits)), shift), limit);
+    const __m512i words = _mm512_packus_epi32(resultA, resultB);  // outputs 0..31 in order
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtusepi16_epi8(words));
+  }
+  BlurBytesPortable(minus, plus, out, i, n, kernel);
 }
 
 // One line of output bytes, where minus[k] and plus[k] point at the bytes k taps before and after
 // each output (minus[0] == plus[0] is the centre).
 void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
-               std::uint8_t* out, int n, const IntegerKernel& kernel) {
-  if (HasAvx2())
-    BlurBytesAvx2(minus, plus, out, n, kernel);
-  else
-    BlurBytesPortable(minus, plus, out, 0, n, kernel);
+               std::uint8_t* out, int n, const IntegerKernel& kernel, BlurInstructions use) {
+  switch (use) {
+    case BlurInstructions::Avx512Vnni: BlurBytesAvx512(minus, plus, out, n, kernel); break;
+    case BlurInstructions::Avx2: BlurBytesAvx2(minus, plus, out, n, kernel); break;
+    case BlurInstructions::Portable: BlurBytesPortable(minus, plus, out, 0, n, kernel); break;
+  }
 }
 
 }  // namespace
@@ -141,7 +197,17 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
   return result;
 }
 
-void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel) {
+BlurInstructions BestBlurInstructions() {
+  static const BlurInstructions best = [] {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vnni"))
+      return BlurInstructions::Avx512Vnni;
+    return __builtin_cpu_supports("avx2") ? BlurInstructions::Avx2 : BlurInstructions::Portable;
+  }();
+  return best;
+}
+
+void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel, BlurInstructions use) {
   const int width = bitmap.width();
   const int height = bitmap.height();
   if (width == 0 || height == 0)
@@ -173,7 +239,7 @@ void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel) {
         std::memcpy(inside + rowBytes + 3 * (x - 1), row + rowBytes - 3, 3);
       }
       BlurBytes(minus.data(), plus.data(), passed + static_cast<std::size_t>(y) * rowBytes,
-                rowBytes, kernel);
+                rowBytes, kernel, use);
     }
   };
   const auto columnPass = [&](int begin, int end) {
@@ -184,7 +250,7 @@ void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel) {
         minus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y - offset)) * rowBytes;
         plus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y + offset)) * rowBytes;
       }
-      BlurBytes(minus.data(), plus.data(), pixels + y * stride, rowBytes, kernel);
+      BlurBytes(minus.data(), plus.data(), pixels + y * stride, rowBytes, kernel, use);
     }
   };
   const std::size_t rowCost = static_cast<std::size_t>(rowBytes) * taps;

@@ -20,6 +20,12 @@ struct IntegerKernel {
 // so the caller falls back to the reference blur.
 std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
 
-// Rows, then columns, with repeated edges, on both cores for large pictures; AVX2 where the
-// processor has it. Identical bytes to the reference blur.
-void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel);
+// The instruction sets the fast blur is written for; each gives identical bytes.
+enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
+// The best that this processor has.
+BlurInstructions BestBlurInstructions();
+
+// Rows, then columns, with repeated edges, on both cores for large pictures. Identical bytes to
+// the reference blur.
+void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel,
+                      BlurInstructions use = BestBlurInstructions());

@@ -162,11 +162,27 @@ TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
   quint32 seed = 1;
   for (const Case& c : cases) {
     const QImage frame = RandomFrame(c.width, c.height, seed++);
-    QImage fast = frame;
     QImage reference = frame;
-    GaussianBlur(fast, c.radius);
     GaussianBlurReference(reference, c.radius);
+    QImage fast = frame;
+    GaussianBlur(fast, c.radius);
     EXPECT_EQ(DifferingBytes(fast, reference), 0)
         << c.width << "x" << c.height << " radius " << c.radius;
+
+    // Every instruction set this processor has, down to the portable one.
+    BlurKernel kernel;
+    MakeBlurKernel(kernel, c.radius, 255, 1);
+    const std::optional<IntegerKernel> exact = MakeIntegerKernel(kernel);
+    if (!exact)
+      continue;
+    for (const BlurInstructions use : {BlurInstructions::Portable, BlurInstructions::Avx2,
+                                       BlurInstructions::Avx512Vnni}) {
+      if (use > BestBlurInstructions())
+        continue;
+      QImage with = frame;
+      FastGaussianBlur(with, *exact, use);
+      EXPECT_EQ(DifferingBytes(with, reference), 0)
+          << c.width << "x" << c.height << " radius " << c.radius << " set " << static_cast<int>(use);
+    }
   }
 }
