@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -170,6 +171,8 @@ void Socket::SendAll(const void* data, std::size_t size, Limit limit) {
 std::string Socket::ReadLine(Limit limit) {
   for (;;) {
     const std::size_t end = buffer_.find('\n');
+    if (std::min(end, buffer_.size()) > MaxLineLength + 1)  // the line and its CR
+      throw NetError("Reply line too long");
     if (end != std::string::npos) {
       std::string line = buffer_.substr(0, end);
       buffer_.erase(0, end + 1);
@@ -177,8 +180,6 @@ std::string Socket::ReadLine(Limit limit) {
         line.pop_back();
       return line;
     }
-    if (buffer_.size() > MaxLineLength)
-      throw NetError("Reply line too long");
     if (descriptor_ < 0)
       throw NetError("Not connected");
     char chunk[4096];

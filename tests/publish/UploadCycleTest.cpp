@@ -42,6 +42,20 @@ TEST_F(UploadCycleTest, UploadsAreCountedInTheStatusLine) {
   EXPECT_EQ(form.State.UploadCount, 0);
 }
 
+TEST_F(UploadCycleTest, PublishesToVsftpdAsAGuest) {
+  Vsftpd vsftpd;
+  Account(vsftpd.server.Port(), QString(), QString(), QStringLiteral("/upload"));
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  PutSnapshot(2500);
+  Tick();
+  Tick();
+  EXPECT_EQ(Status(), form.State.OnlineSinceText +
+                          QStringLiteral(", Updated 2 times - Total uploaded : 5.00 kb"));
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), QByteArray(2500, 'j'));
+  form.CheckBoxOnline->setChecked(false);
+}
+
 TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
