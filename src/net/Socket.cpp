@@ -210,6 +210,14 @@ in_addr Socket::LocalAddress() const {
   return LocalEnd(descriptor_).sin_addr;
 }
 
+in_addr Socket::PeerAddress() const {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(descriptor_, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+    throw NetError(SystemError("Cannot read the peer's address"));
+  return peer.sin_addr;
+}
+
 int Socket::LocalPort() const {
   return ntohs(LocalEnd(descriptor_).sin_port);
 }

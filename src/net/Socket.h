@@ -39,6 +39,7 @@ public:
   void Close();
 
   in_addr LocalAddress() const;
+  in_addr PeerAddress() const;
   int LocalPort() const;
 
 private:

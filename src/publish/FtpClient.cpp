@@ -1,6 +1,7 @@
 #include "FtpClient.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
@@ -131,7 +132,7 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
          "PORT");
   Expect(Command("STOR " + remoteName), {125, 150}, "STOR");
   {
-    Socket data = listener.Accept(replyLimit_);
+    Socket data = AcceptFromServer(listener);
     listener.Close();
     file.SendTo(data, replyLimit_);
   }
@@ -141,6 +142,19 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
     return;
   }
   Expect(done, {225, 226, 250}, "STOR");
+}
+
+Socket FtpClient::AcceptFromServer(Socket& listener) {
+  // Anyone may reach the listening port; only the server gets the file.
+  const in_addr server = control_.PeerAddress();
+  const auto deadline = std::chrono::steady_clock::now() + replyLimit_;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    Socket data = listener.Accept(std::max(left, std::chrono::milliseconds(0)));
+    if (data.PeerAddress().s_addr == server.s_addr)
+      return data;
+  }
 }
 
 void FtpClient::Disconnect() {

@@ -45,6 +45,8 @@ private:
   Reply ReadReply();
   Reply Command(const std::string& line);
   void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& command);
+  // The server's data connection; connections from other addresses are closed unanswered.
+  Socket AcceptFromServer(Socket& listener);
 
   std::chrono::milliseconds replyLimit_;
   std::string host_;

@@ -133,6 +133,17 @@ TEST(FtpClient, ScriptedFaults) {
   }
 }
 
+TEST(FtpClient, OnlyTheServerGetsTheFile) {
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("thief"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.ConnectAndLogin();
+  ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1234)), "webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 1234"), 5000));
+  EXPECT_TRUE(server.server.Output().contains(QStringLiteral("THIEF 0")));
+}
+
 // A server that never answers: the wait ends at its time limit, and the window goes on running.
 TEST(FtpClient, AReplyThatNeverComesTimesOutWithoutFreezingTheWindow) {
   ScriptedFtp server(QStringLiteral("silent"));

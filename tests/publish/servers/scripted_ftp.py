@@ -6,6 +6,8 @@ usage: scripted_ftp.py MODE
   drop      closes every control connection right after a completed log-in and CWD
   426       takes a STOR, then answers 426 followed by 226
   stall     takes a STOR and its data, then never sends the final reply
+  thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
+            data port and prints "THIEF <bytes it got>"
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
 CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>".
 """
@@ -58,6 +60,17 @@ def serve(conn, mode):
             send("200 port set")
         elif command == "STOR":
             send("150 opening data connection")
+            if mode == "thief":
+                stranger = socket.create_connection(data_address, source_address=("127.0.0.2", 0))
+                stranger.settimeout(5)
+                stolen = b""
+                try:
+                    while chunk := stranger.recv(65536):
+                        stolen += chunk
+                except OSError:
+                    pass
+                stranger.close()
+                print("THIEF", len(stolen), flush=True)
             data = socket.create_connection(data_address)
             received = b""
             while chunk := data.recv(65536):
