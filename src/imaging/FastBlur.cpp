@@ -71,16 +71,7 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
                                                     std::uint8_t* out, int n,
                                                     const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
-  const int pairs = (taps + 1) / 2;
-  __m256i high[50];
-  __m256i low[50];
-  for (int p = 0; p < pairs; ++p) {
-    const std::uint32_t first = kernel.weights[static_cast<std::size_t>(2 * p)];
-    const std::uint32_t second =
-        2 * p + 1 < taps ? kernel.weights[static_cast<std::size_t>(2 * p + 1)] : 0;
-    high[p] = _mm256_set1_epi32(static_cast<int>((first >> HalfBits) | (second >> HalfBits) << 16));
-    low[p] = _mm256_set1_epi32(static_cast<int>((first & 0x7FFF) | (second & 0x7FFF) << 16));
-  }
+  const int pairs = static_cast<int>(kernel.pairHigh.size());
   const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
   const __m256i limit = _mm256_set1_epi32(255);
   int i = 0;
@@ -93,10 +84,10 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
           2 * p + 1 < taps ? Tap(minus, plus, 2 * p + 1, i) : _mm256_setzero_si256();
       const __m256i a = _mm256_unpacklo_epi16(first, second);
       const __m256i b = _mm256_unpackhi_epi16(first, second);
-      highA = _mm256_add_epi32(highA, _mm256_madd_epi16(a, high[p]));
-      highB = _mm256_add_epi32(highB, _mm256_madd_epi16(b, high[p]));
-      lowA = _mm256_add_epi32(lowA, _mm256_madd_epi16(a, low[p]));
-      lowB = _mm256_add_epi32(lowB, _mm256_madd_epi16(b, low[p]));
+      highA = _mm256_add_epi32(highA, _mm256_madd_epi16(a, _mm256_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)])));
+      highB = _mm256_add_epi32(highB, _mm256_madd_epi16(b, _mm256_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)])));
+      lowA = _mm256_add_epi32(lowA, _mm256_madd_epi16(a, _mm256_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)])));
+      lowB = _mm256_add_epi32(lowB, _mm256_madd_epi16(b, _mm256_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)])));
     }
     const __m256i resultA = _mm256_min_epi32(
         _mm256_srl_epi32(_mm256_add_epi32(highA, _mm256_srli_epi32(lowA, HalfBits)), shift), limit);
@@ -128,16 +119,7 @@ LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
                                    const std::uint8_t* const* plus, std::uint8_t* out, int n,
                                    const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
-  const int pairs = (taps + 1) / 2;
-  __m512i high[50];
-  __m512i low[50];
-  for (int p = 0; p < pairs; ++p) {
-    const std::uint32_t first = kernel.weights[static_cast<std::size_t>(2 * p)];
-    const std::uint32_t second =
-        2 * p + 1 < taps ? kernel.weights[static_cast<std::size_t>(2 * p + 1)] : 0;
-    high[p] = _mm512_set1_epi32(static_cast<int>((first >> HalfBits) | (second >> HalfBits) << 16));
-    low[p] = _mm512_set1_epi32(static_cast<int>((first & 0x7FFF) | (second & 0x7FFF) << 16));
-  }
+  const int pairs = static_cast<int>(kernel.pairHigh.size());
   const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
   const __m512i limit = _mm512_set1_epi32(255);
   int i = 0;
@@ -150,10 +132,10 @@ LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
           2 * p + 1 < taps ? Tap512(minus, plus, 2 * p + 1, i) : _mm512_setzero_si512();
       const __m512i a = _mm512_unpacklo_epi16(first, second);
       const __m512i b = _mm512_unpackhi_epi16(first, second);
-      highA = _mm512_dpwssd_epi32(highA, a, high[p]);
-      highB = _mm512_dpwssd_epi32(highB, b, high[p]);
-      lowA = _mm512_dpwssd_epi32(lowA, a, low[p]);
-      lowB = _mm512_dpwssd_epi32(lowB, b, low[p]);
+      highA = _mm512_dpwssd_epi32(highA, a, _mm512_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)]));
+      highB = _mm512_dpwssd_epi32(highB, b, _mm512_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)]));
+      lowA = _mm512_dpwssd_epi32(lowA, a, _mm512_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)]));
+      lowB = _mm512_dpwssd_epi32(lowB, b, _mm512_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)]));
     }
     const __m512i resultA = _mm512_min_epi32(
         _mm512_srl_epi32(_mm512_add_epi32(highA, _mm512_srli_epi32(lowA, HalfBits)), shift), limit);
@@ -193,6 +175,12 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
     if (scaled >= MaxWeight)
       return std::nullopt;
     result.weights.push_back(static_cast<std::uint32_t>(scaled));
+  }
+  for (std::size_t k = 0; k < result.weights.size(); k += 2) {
+    const std::uint32_t first = result.weights[k];
+    const std::uint32_t second = k + 1 < result.weights.size() ? result.weights[k + 1] : 0;
+    result.pairHigh.push_back(static_cast<std::int32_t>((first >> HalfBits) | (second >> HalfBits) << 16));
+    result.pairLow.push_back(static_cast<std::int32_t>((first & 0x7FFF) | (second & 0x7FFF) << 16));
   }
   return result;
 }

@@ -14,6 +14,10 @@ struct IntegerKernel {
   int halfWidth = 0;
   int shift = 0;
   std::vector<std::uint32_t> weights;  // offsets 0..halfWidth; the kernel is symmetric
+  // Taps 0 and 1, 2 and 3, ... with their weights split into 15-bit halves, each pair of halves
+  // packed into 32 bits (the odd last tap paired with a zero weight), for the vector paths.
+  std::vector<std::int32_t> pairHigh;
+  std::vector<std::int32_t> pairLow;
 };
 
 // Nothing when the kernel does not meet those conditions (asymmetric, too fine, too coarse),
