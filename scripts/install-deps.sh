@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   python3 python3-pyftpdlib vsftpd
+  libpipewire-0.3-dev
 )
 
 missing=()

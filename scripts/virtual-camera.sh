@@ -5,13 +5,16 @@
 #   scripts/virtual-camera.sh start DIR   starts it in DIR (made afresh, mode 0700) and waits until
 #                                         GStreamer lists the camera and a frame flows
 #   scripts/virtual-camera.sh stop DIR    stops exactly the processes that start began
+#   scripts/virtual-camera.sh still DIR   shows the still picture (bars with a small box of snow)
+#   scripts/virtual-camera.sh snow DIR    shows full-frame snow: motion in every frame
 #
+# start empties DIR first: give it a folder of its own.
 # A program finds the camera with PIPEWIRE_RUNTIME_DIR=DIR/run in its environment.
 set -euo pipefail
 
 camera_name="Lorvex Test Camera"
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start|stop|still|snow DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 action=$1
 dir=$2
@@ -59,6 +62,10 @@ context.objects = [
 ]
 CONF
 
+  # The pattern switcher speaks to PipeWire through libpipewire.
+  cc -O2 -o "$dir/camera-pattern" "$(dirname "$0")/camera-pattern.c" \
+    $(pkg-config --cflags --libs libpipewire-0.3)
+
   export XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state"
   export PIPEWIRE_RUNTIME_DIR="$dir/run"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/run/bus"
@@ -92,8 +99,17 @@ CONF
   return 1
 }
 
+# Switches the running camera's pattern: 0 still, 1 snow.
+pattern() {
+  [ -x "$dir/camera-pattern" ] || { echo "no virtual camera in $dir" >&2; return 1; }
+  PIPEWIRE_RUNTIME_DIR="$dir/run" XDG_RUNTIME_DIR="$dir/run" \
+    timeout 10 "$dir/camera-pattern" lorvex-test-camera "$1"
+}
+
 case "$action" in
   start) start ;;
   stop) stop ;;
+  still) pattern 0 ;;
+  snow) pattern 1 ;;
   *) usage ;;
 esac

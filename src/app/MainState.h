@@ -4,10 +4,11 @@
 
 #include "ColorValue.h"
 #include "PublishState.h"
+#include "SurveillanceState.h"
 
 // What the main window keeps besides its controls, shared by the program's parts. Touched on the
 // user-interface thread only.
-struct MainState : PublishState {
+struct MainState : PublishState, SurveillanceState {
   QString CaptureFile;
   TextFont CaptionFont;
   ColorValue BandColor = ColorBlack;

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include "CaptionFontDialog.h"
 #include "Connectivity.h"
@@ -23,11 +24,15 @@
 #include "FtpClient.h"
 #include "GstCapture.h"
 #include "LocalGrab.h"
+#include "MailNotifier.h"
 #include "MainFormSettings.h"
 #include "OnlineController.h"
 #include "SnapshotRenderer.h"
+#include "SoundPlayer.h"
 #include "StatusTexts.h"
 #include "StoredPassword.h"
+#include "SurveillanceMonitor.h"
+#include "SurveillancePaths.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
 #include "TempDir.h"
@@ -64,6 +69,11 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
                                           [this](const QString& target) { SaveAsJPEG(target); });
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
+  Sound = std::make_unique<SoundPlayer>();
+  Mail = std::make_unique<MailNotifier>(State.PendingMailFiles, State.TempDir);
+  // The tray menu's mark follows the box once the tray icon exists.
+  Surveillance = std::make_unique<SurveillanceMonitor>(SurveillanceGroup(), State, State.TempDir,
+                                                       *Capture, *Mail, *Sound, nullptr);
   EditFTPPasswd->setMaxLength(MaxPasswordLength);
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -95,6 +105,15 @@ void TMainForm::ConnectHandlers() {
   connect(ButtonAbout, &QPushButton::clicked, this, Guarded([this] { ButtonAboutClick(); }));
   connect(SpeedButtonSurvCFG, &QPushButton::clicked, this,
           Guarded([this] { SpeedButtonSurvCFGClick(); }));
+  connect(CheckBoxSurv, &QCheckBox::toggled, this,
+          Guarded([this] { Surveillance->CheckBoxSurvClick(); }));
+  // Qt does not run a timer's handler again while it still runs, so a tick's error box does not
+  // let further ticks stack boxes on it.
+  connect(TimerSurv, &QTimer::timeout, this, Guarded([this] { Surveillance->TimerSurvTimer(); }));
+  connect(ButtonSurvLocalPath, &QToolButton::clicked, this,
+          Guarded([this] { ButtonSurvLocalPathClick(); }));
+  connect(ButtonSurvSound, &QToolButton::clicked, this,
+          Guarded([this] { ButtonSurvSoundClick(); }));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
 }
 
@@ -180,11 +199,22 @@ PublishControls TMainForm::PublishingControls() const {
                          UpDownRetry,    LabelStatus,   TimerRetry,     TimerNoCon};
 }
 
+SurveillanceControls TMainForm::SurveillanceGroup() const {
+  return SurveillanceControls{CheckBoxSurv,      CheckBoxSurvSound, EditSurvSoundPath,
+                              CheckBoxSurvLocal, EditSurvLocalPath, CheckBoxSurvEmail,
+                              TimerSurv};
+}
+
 void TMainForm::FormDestroy() {
   Uploads->CancelUploadWorker();
   FTP->Disconnect();
+  TimerSurv->stop();
+  Mail->StopMail();
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  Surveillance.reset();
+  Mail.reset();
+  Sound.reset();
   Online.reset();
   Uploads.reset();
   Renderer.reset();
@@ -275,6 +305,22 @@ void TMainForm::ButtonClClick() {
 void TMainForm::ButtonAboutClick() {
   if (aboutForm_)
     aboutForm_->exec();
+}
+
+void TMainForm::ButtonSurvLocalPathClick() {
+  const QString folder = BrowseForFolder(QStringLiteral("Destination Folder"), this);
+  EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
+                                              : IncludeTrailingBackslash(folder));
+}
+
+void TMainForm::ButtonSurvSoundClick() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("OpenDialogWav"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("Windows Waveform (WAV) (*.wav)"));
+  if (dialog.exec() == QDialog::Accepted)
+    EditSurvSoundPath->setText(dialog.selectedFiles().value(0));
 }
 
 void TMainForm::SpeedButtonSurvCFGClick() {

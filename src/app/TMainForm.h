@@ -8,8 +8,12 @@
 #include "MainFormControls.h"
 #include "MainState.h"
 #include "PublishControls.h"
+#include "SurveillanceControls.h"
 
 class FtpClient;
+class MailNotifier;
+class SoundPlayer;
+class SurveillanceMonitor;
 class GstCapture;
 class OnlineController;
 class UploadCycle;
@@ -37,6 +41,9 @@ public:
   std::unique_ptr<FtpClient> FTP;
   std::unique_ptr<UploadCycle> Uploads;
   std::unique_ptr<OnlineController> Online;
+  std::unique_ptr<SoundPlayer> Sound;
+  std::unique_ptr<MailNotifier> Mail;
+  std::unique_ptr<SurveillanceMonitor> Surveillance;
   // What the font and colour dialogs open on.
   TextFont FontDialogFont;
   ColorValue ColorDialogColor = ColorBlack;
@@ -64,6 +71,8 @@ public:
   void ButtonClClick();
   void ButtonAboutClick();
   void SpeedButtonSurvCFGClick();
+  void ButtonSurvLocalPathClick();
+  void ButtonSurvSoundClick();
 
 signals:
   // The window closed for good: the message loop may end.
@@ -79,6 +88,7 @@ private:
   void CommitDataRequest(QSessionManager& manager);
 
   PublishControls PublishingControls() const;
+  SurveillanceControls SurveillanceGroup() const;
 
   QString settingsFile_;
   std::unique_ptr<Connectivity> connectivity_;

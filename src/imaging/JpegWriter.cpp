@@ -29,8 +29,9 @@ std::runtime_error CannotCreate(const QString& path, int error) {
                             std::strerror(error));
 }
 
-// The compressed picture; empty when libjpeg fails.
-std::vector<unsigned char> Compress(const QImage& picture, int quality) {
+}  // namespace
+
+std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality) {
   jpeg_compress_struct info{};
   ErrorManager errors{};
   unsigned char* buffer = nullptr;
@@ -62,11 +63,12 @@ std::vector<unsigned char> Compress(const QImage& picture, int quality) {
   return compressed;
 }
 
-}  // namespace
-
-void WriteJpeg(const QImage& picture, int quality, const QString& path) {
-  const std::vector<unsigned char> compressed = Compress(picture, quality);
+void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path) {
   ReplacingFile file(path);
   if (compressed.empty() || !file.Write(compressed.data(), compressed.size()) || !file.Commit(false))
     throw CannotCreate(path, file.Error() ? file.Error() : EIO);
+}
+
+void WriteJpeg(const QImage& picture, int quality, const QString& path) {
+  WriteJpegFile(CompressJpeg(picture, quality), path);
 }

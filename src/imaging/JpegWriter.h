@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QImage;
 
@@ -9,3 +10,8 @@ class QImage;
 // and renamed over it, so a failure leaves nothing new at the target. Raises the file layer's
 // error when the target cannot be written.
 void WriteJpeg(const QImage& picture, int quality, const QString& path);
+
+// The compression alone, for a picture written to more than one place; empty when libjpeg fails.
+std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality);
+// Writes a compressed picture as WriteJpeg does; an empty one raises the file layer's error.
+void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path);

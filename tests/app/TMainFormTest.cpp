@@ -14,6 +14,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 #include "DialogAnswer.h"
 #include "ErrorCollector.h"
@@ -269,4 +273,35 @@ TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
   form.GroupBoxFTP->setEnabled(false);  // as while online
   form.PageControl->setCurrentIndex(1);
   EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(form.EditFTPHost));
+}
+
+TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
+  TMainForm form(environment.SettingsFile());
+  QTemporaryDir chosen;
+  AnswerNextDialog(true, [&](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Destination Folder"));
+    dialog->setDirectory(chosen.path());
+    dialog->selectFile(chosen.path());
+  });
+  form.ButtonSurvLocalPath->click();
+  EXPECT_EQ(form.EditSurvLocalPath->text(), chosen.path() + u'/');
+  AnswerNextDialog(false);  // cancelling gives the default folder, not the earlier choice
+  form.ButtonSurvLocalPath->click();
+  EXPECT_EQ(form.EditSurvLocalPath->text(), QDir::homePath() + u'/');
+
+  const QString wave = chosen.path() + QStringLiteral("/bell.wav");
+  Touch(wave);
+  AnswerNextDialog(true, [&](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Windows Waveform (WAV) (*.wav)")});
+    dialog->setDirectory(chosen.path());
+    dialog->selectFile(wave);
+  });
+  form.ButtonSurvSound->click();
+  EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
+  AnswerNextDialog(false);
+  form.ButtonSurvSound->click();
+  EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
+  EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage);
 }

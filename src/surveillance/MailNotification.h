@@ -1,0 +1,11 @@
+#pragma once
+
+// What the surveillance monitor asks of the notification mail.
+class MailNotification {
+public:
+  virtual ~MailNotification() = default;
+  // Starts a mail of the queued files unless a send runs or the throttle refuses; returns at once.
+  virtual void SendQueuedMail() = 0;
+  // Ends any send under way and deletes the queued files; on return no worker runs.
+  virtual void StopMail() = 0;
+};

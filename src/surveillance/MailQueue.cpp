@@ -1,0 +1,26 @@
+#include "MailQueue.h"
+
+#include <QFile>
+
+qsizetype MailQueue::Append(const QString& name) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  names_.append(name);
+  return names_.size();
+}
+
+bool MailQueue::IsEmpty() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return names_.isEmpty();
+}
+
+QStringList MailQueue::Names() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return names_;
+}
+
+void MailQueue::DeleteQueuedFiles(const QString& folder) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  for (const QString& name : names_)
+    QFile::remove(folder + name);
+  names_.clear();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+// PendingMailFiles and its lock: bare names of the JPEGs in the temporary folder that wait to be
+// mailed. The surveillance tick appends on the user-interface thread; the mail worker empties
+// it. The lock is held for list work and file deletions only, never while waiting.
+class MailQueue {
+public:
+  // Appends a name and gives the number of names now waiting.
+  qsizetype Append(const QString& name);
+  bool IsEmpty() const;
+  QStringList Names() const;
+  // Deletes the file of every queued name in the folder (a deletion that fails is ignored), then
+  // empties the queue, all under the lock.
+  void DeleteQueuedFiles(const QString& folder);
+
+private:
+  mutable std::mutex lock_;
+  QStringList names_;
+};

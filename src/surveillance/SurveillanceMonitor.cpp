@@ -1,0 +1,108 @@
+#include "SurveillanceMonitor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+#include <stdexcept>
+#include <utility>
+
+#include "BmpFile.h"
+#include "CaptureDevice.h"
+#include "JpegWriter.h"
+#include "MailNotification.h"
+#include "SoundPlayer.h"
+#include "SurveillancePaths.h"
+#include "SurveillanceState.h"
+
+namespace {
+
+QImage ReadCaptureFile(const CaptureDevice& capture) {
+  QImage frame = ReadBmp24(capture.SingleImageFile());
+  if (frame.isNull())
+    throw std::runtime_error("Bitmap image is not valid");
+  return frame;
+}
+
+// Makes the folder with every missing parent; an existing one is left as it is.
+void ForceDirectories(const QString& folder) {
+  if (folder.isEmpty() || !QDir().mkpath(folder))
+    throw std::runtime_error("Unable to create directory \"" + folder.toStdString() + "\"");
+}
+
+}  // namespace
+
+SurveillanceMonitor::SurveillanceMonitor(const SurveillanceControls& controls,
+                                         SurveillanceState& state, const QString& tempDir,
+                                         CaptureDevice& capture, MailNotification& mail,
+                                         SoundPlayer& sound, MirrorSurv mirrorSurv, Clock clock)
+    : controls_(controls),
+      state_(state),
+      tempDir_(tempDir),
+      capture_(capture),
+      mail_(mail),
+      sound_(sound),
+      mirrorSurv_(std::move(mirrorSurv)),
+      clock_(std::move(clock)) {}
+
+void SurveillanceMonitor::CheckBoxSurvClick() {
+  const bool armed = controls_.CheckBoxSurv->isChecked();
+  if (mirrorSurv_)
+    mirrorSurv_(armed);
+  if (armed)
+    controls_.TimerSurv->start();
+  else
+    controls_.TimerSurv->stop();
+  if (!armed || !capture_.SaveFrameToFile())
+    return;
+  mail_.StopMail();
+  capture_.GrabLiveFrame();
+  // The reference is the frame written above, not the one just grabbed.
+  ReduceForMotion(ReadCaptureFile(capture_), state_.ReferenceFrame);
+}
+
+void SurveillanceMonitor::TimerSurvTimer() {
+  capture_.GrabLiveFrame();
+  if (!capture_.SaveFrameToFile())
+    return;
+  const QImage current = ReadCaptureFile(capture_);
+  std::swap(previous_, state_.ReferenceFrame);
+  ReduceForMotion(current, state_.ReferenceFrame);
+  const int percent = FrameDifferencePercent(state_.ReferenceFrame, previous_);
+  if (percent > MotionThreshold)
+    OnMotion(current);
+  else if (controls_.CheckBoxSurvEmail->isChecked() && !state_.PendingMailFiles.IsEmpty())
+    mail_.SendQueuedMail();
+}
+
+void SurveillanceMonitor::OnMotion(const QImage& current) {
+  const bool local = controls_.CheckBoxSurvLocal->isChecked();
+  const bool mail = controls_.CheckBoxSurvEmail->isChecked();
+  // Compressed once for both copies; with neither box ticked nothing needs it.
+  const std::vector<unsigned char> jpeg =
+      local || mail ? CompressJpeg(current, MotionJpegQuality) : std::vector<unsigned char>{};
+  const QString name = SnapshotFileName(clock_());
+  if (controls_.CheckBoxSurvSound->isChecked())
+    sound_.Play(controls_.EditSurvSoundPath->text());
+  if (local)
+    SaveLocally(jpeg, name);
+  if (mail)
+    QueueForMail(jpeg, name);
+}
+
+void SurveillanceMonitor::SaveLocally(const std::vector<unsigned char>& jpeg,
+                                      const QString& name) {
+  const QString folder = controls_.EditSurvLocalPath->text();
+  ForceDirectories(folder);
+  // Plain concatenation: a folder text without a trailing "/" prefixes the name.
+  WriteJpegFile(jpeg, folder + name);
+}
+
+void SurveillanceMonitor::QueueForMail(const std::vector<unsigned char>& jpeg,
+                                       const QString& name) {
+  // The file is complete before its name enters the queue, where the mail worker may take it.
+  WriteJpegFile(jpeg, tempDir_ + name);
+  if (state_.PendingMailFiles.Append(name) > MaxQueuedBeforeSend)
+    mail_.SendQueuedMail();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+
+#include "Motion.h"
+#include "SurveillanceControls.h"
+
+class CaptureDevice;
+class MailNotification;
+class SoundPlayer;
+struct SurveillanceState;
+
+// Watches the camera while "Enabled" in the surveillance group is ticked: every TimerSurv tick
+// compares the frame with the previous tick's, and on motion plays the sound, saves a
+// time-stamped JPEG in the local folder and queues one for the notification mail.
+class SurveillanceMonitor {
+public:
+  using MirrorSurv = std::function<void(bool armed)>;
+  using Clock = std::function<QDateTime()>;
+
+  // More than this percentage of differing bytes is motion.
+  static constexpr int MotionThreshold = 30;
+  static constexpr int MotionJpegQuality = 80;
+  // This many names wait at most before the mail is asked for even while the motion goes on.
+  static constexpr int MaxQueuedBeforeSend = 10;
+
+  // tempDir is read at every tick, since the window sets it after making the monitor.
+  SurveillanceMonitor(const SurveillanceControls& controls, SurveillanceState& state,
+                      const QString& tempDir, CaptureDevice& capture, MailNotification& mail,
+                      SoundPlayer& sound, MirrorSurv mirrorSurv,
+                      Clock clock = &QDateTime::currentDateTime);
+
+  void CheckBoxSurvClick();
+  void TimerSurvTimer();
+
+private:
+  void OnMotion(const QImage& current);
+  void SaveLocally(const std::vector<unsigned char>& jpeg, const QString& name);
+  void QueueForMail(const std::vector<unsigned char>& jpeg, const QString& name);
+
+  SurveillanceControls controls_;
+  SurveillanceState& state_;
+  const QString& tempDir_;
+  CaptureDevice& capture_;
+  MailNotification& mail_;
+  SoundPlayer& sound_;
+  MirrorSurv mirrorSurv_;
+  Clock clock_;
+  // The previous tick's reduced frame; kept so its memory is reused by the next reference.
+  ReducedFrame previous_;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "MailQueue.h"
+#include "Motion.h"
+
+// The part of the main window's state that the surveillance monitor and the mail keep.
+struct SurveillanceState {
+  // The reduced frame of the last successful tick or arming; without pixels until the first.
+  ReducedFrame ReferenceFrame;
+  MailQueue PendingMailFiles;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Switches the virtual camera that the test runs against (PIPEWIRE_RUNTIME_DIR) between its
+// still picture and full-frame snow. False when the switch failed.
+bool ShowSnow(bool snow);
