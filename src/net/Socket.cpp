@@ -76,9 +76,8 @@ void Socket::Close() {
   buffer_.clear();
 }
 
-void Socket::Wait(short events, Limit limit, const char* what) {
+void Socket::Wait(short events, Deadline deadline, const char* what) {
   pollfd fds[2] = {{descriptor_, events, 0}, {abort_->Descriptor(), POLLIN, 0}};
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -111,7 +110,7 @@ void Socket::Connect(const std::string& host, int port, Limit limit) {
       throw NetError(error);
     }
     try {
-      Wait(POLLOUT, limit, "connect");
+      Wait(POLLOUT, In(limit), "connect");
     } catch (const NetError&) {
       Close();
       throw;
@@ -141,8 +140,8 @@ void Socket::Listen(const in_addr& address) {
   }
 }
 
-Socket Socket::Accept(Limit limit) {
-  Wait(POLLIN, limit, "accept the data connection");
+Socket Socket::Accept(Deadline deadline) {
+  Wait(POLLIN, deadline, "accept the data connection");
   const int accepted = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (accepted < 0)
     throw NetError(SystemError("Cannot accept the data connection"));
@@ -151,14 +150,14 @@ Socket Socket::Accept(Limit limit) {
   return socket;
 }
 
-void Socket::SendAll(const void* data, std::size_t size, Limit limit) {
+void Socket::SendAll(const void* data, std::size_t size, Deadline deadline) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
     if (descriptor_ < 0)
       throw NetError("Not connected");
     const ssize_t sent = ::send(descriptor_, bytes, size, MSG_NOSIGNAL);
     if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
-      Wait(POLLOUT, limit, "send");
+      Wait(POLLOUT, deadline, "send");
       continue;
     }
     if (sent < 0)
@@ -168,7 +167,7 @@ void Socket::SendAll(const void* data, std::size_t size, Limit limit) {
   }
 }
 
-std::string Socket::ReadLine(Limit limit) {
+std::string Socket::ReadLine(Deadline deadline) {
   for (;;) {
     const std::size_t end = buffer_.find('\n');
     if (std::min(end, buffer_.size()) > MaxLineLength + 1)  // the line and its CR
@@ -189,7 +188,7 @@ std::string Socket::ReadLine(Limit limit) {
     } else if (got == 0) {
       throw NetError("Connection closed by the server");
     } else if (errno == EAGAIN || errno == EINTR) {
-      Wait(POLLIN, limit, "read a reply");
+      Wait(POLLIN, deadline, "read a reply");
     } else {
       throw NetError(SystemError("Cannot read a reply"));
     }

@@ -7,12 +7,15 @@
 
 class AbortSignal;
 
-// A TCP connection (or a listening socket) whose every wait has a time limit and ends at once,
-// with a NetError, when its abort signal is raised. Name resolution is IPv4: the FTP data
+// A TCP connection (or a listening socket) whose every wait ends at a deadline and ends at once,
+// with a NetError, when its abort signal is raised. A deadline bounds a whole exchange, however
+// many reads or writes it takes, so a peer that trickles bytes cannot stretch it. Name resolution is IPv4: the FTP data
 // connections that use these sockets name IPv4 addresses.
 class Socket {
 public:
   using Limit = std::chrono::milliseconds;
+  using Deadline = std::chrono::steady_clock::time_point;
+  static Deadline In(Limit limit) { return std::chrono::steady_clock::now() + limit; }
   static constexpr std::size_t MaxLineLength = 16384;
 
   explicit Socket(AbortSignal& abort) : abort_(&abort) {}
@@ -25,12 +28,14 @@ public:
   void Connect(const std::string& host, int port, Limit limit);
   // Listens on the given address, any free port.
   void Listen(const in_addr& address);
-  Socket Accept(Limit limit);
+  Socket Accept(Deadline deadline);
 
-  void SendAll(const void* data, std::size_t size, Limit limit);
-  void SendAll(const std::string& text, Limit limit) { SendAll(text.data(), text.size(), limit); }
+  void SendAll(const void* data, std::size_t size, Deadline deadline);
+  void SendAll(const std::string& text, Deadline deadline) {
+    SendAll(text.data(), text.size(), deadline);
+  }
   // One line without its CR LF; longer than MaxLineLength is an error.
-  std::string ReadLine(Limit limit);
+  std::string ReadLine(Deadline deadline);
 
   // True while open and not closed by the peer, which must have nothing to say: data waiting on
   // an idle connection means the peer is ending it (for example "421 Timeout").
@@ -44,7 +49,7 @@ public:
 
 private:
   // Waits for the events or raises: time-out, abort.
-  void Wait(short events, Limit limit, const char* what);
+  void Wait(short events, Deadline deadline, const char* what);
 
   AbortSignal* abort_;
   int descriptor_ = -1;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "NetError.h"
@@ -29,8 +30,13 @@ public:
   LocalFile(const LocalFile&) = delete;
   LocalFile& operator=(const LocalFile&) = delete;
 
+  std::size_t Size() const {
+    struct stat status {};
+    return ::fstat(descriptor_, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+  }
+
   // Its bytes through the data connection, start to end.
-  void SendTo(Socket& data, Socket::Limit limit) const {
+  void SendTo(Socket& data, Socket::Deadline deadline) const {
     char chunk[65536];
     for (;;) {
       const ssize_t got = ::read(descriptor_, chunk, sizeof chunk);
@@ -38,7 +44,7 @@ public:
         return;
       if (got < 0)
         throw NetError("Cannot read the local file");
-      data.SendAll(chunk, static_cast<std::size_t>(got), limit);
+      data.SendAll(chunk, static_cast<std::size_t>(got), deadline);
     }
   }
 
@@ -73,22 +79,28 @@ void FtpClient::SetServer(const std::string& host, int port, const std::string& 
 }
 
 FtpClient::Reply FtpClient::ReadReply() {
-  std::string line = control_.ReadLine(replyLimit_);
+  return ReadReply(Socket::In(replyLimit_));
+}
+
+FtpClient::Reply FtpClient::ReadReply(Socket::Deadline deadline) {
+  std::string line = control_.ReadLine(deadline);
   if (!IsReplyStart(line))
     throw NetError("Not an FTP reply: " + line);
   Reply reply{std::stoi(line.substr(0, 3)), line};
   if (line.size() > 3 && line[3] == '-') {
     const std::string last = line.substr(0, 3) + ' ';
     do {
-      line = control_.ReadLine(replyLimit_);
+      line = control_.ReadLine(deadline);
       reply.text += '\n' + line;
+      if (reply.text.size() > MaxReplySize)
+        throw NetError("Reply too long");
     } while (line.compare(0, 4, last) != 0);
   }
   return reply;
 }
 
 FtpClient::Reply FtpClient::Command(const std::string& line) {
-  control_.SendAll(line + "\r\n", replyLimit_);
+  control_.SendAll(line + "\r\n", Socket::In(replyLimit_));
   return ReadReply();
 }
 
@@ -131,12 +143,15 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
   Expect(Command("PORT " + PortArgument(control_.LocalAddress(), listener.LocalPort())), {200},
          "PORT");
   Expect(Command("STOR " + remoteName), {125, 150}, "STOR");
+  // The server answers once it has read everything, so its reply shares the transfer's time.
+  const Socket::Deadline transferred = Socket::In(
+      replyLimit_ + std::chrono::milliseconds(file.Size() * 1000 / minimumTransferRate_));
   {
     Socket data = AcceptFromServer(listener);
     listener.Close();
-    file.SendTo(data, replyLimit_);
+    file.SendTo(data, transferred);
   }
-  const Reply done = ReadReply();
+  const Reply done = ReadReply(std::max(transferred, Socket::In(replyLimit_)));
   if (done.code == 426 || done.code == 450) {
     Expect(ReadReply(), {226, 225}, "STOR");
     return;
@@ -147,11 +162,9 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
 Socket FtpClient::AcceptFromServer(Socket& listener) {
   // Anyone may reach the listening port; only the server gets the file.
   const in_addr server = control_.PeerAddress();
-  const auto deadline = std::chrono::steady_clock::now() + replyLimit_;
+  const Socket::Deadline deadline = Socket::In(replyLimit_);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    Socket data = listener.Accept(std::max(left, std::chrono::milliseconds(0)));
+    Socket data = listener.Accept(deadline);
     if (data.PeerAddress().s_addr == server.s_addr)
       return data;
   }

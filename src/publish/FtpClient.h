@@ -14,10 +14,16 @@ class FtpClient {
 public:
   static constexpr std::chrono::seconds ConnectTimeLimit{15};
   static constexpr std::chrono::seconds ReplyTimeLimit{30};
+  // A whole reply, however many lines, is at most this long.
+  static constexpr std::size_t MaxReplySize = 65536;
+  // A store gets the reply limit plus the time its file takes at this many bytes a second, so a
+  // slow link still finishes and a peer that hardly reads cannot hold the upload for ever.
+  static constexpr std::size_t MinimumTransferRate = 8192;
 
-  // The limit on each reply, data connection and send; tests shorten it.
-  explicit FtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit)
-      : replyLimit_(replyLimit) {}
+  // The limit on each reply and data connection, and the slowest transfer; tests change them.
+  explicit FtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit,
+                     std::size_t minimumTransferRate = MinimumTransferRate)
+      : replyLimit_(replyLimit), minimumTransferRate_(minimumTransferRate) {}
 
   // A host, user or password holding a line break is refused: it would inject a command.
   void SetServer(const std::string& host, int port, const std::string& user,
@@ -43,12 +49,15 @@ private:
     std::string text;
   };
   Reply ReadReply();
+  // One deadline for the whole reply, however many lines it has.
+  Reply ReadReply(Socket::Deadline deadline);
   Reply Command(const std::string& line);
   void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& command);
   // The server's data connection; connections from other addresses are closed unanswered.
   Socket AcceptFromServer(Socket& listener);
 
   std::chrono::milliseconds replyLimit_;
+  std::size_t minimumTransferRate_;
   std::string host_;
   int port_ = 21;
   std::string user_;

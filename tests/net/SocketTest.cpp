@@ -36,7 +36,7 @@ std::string ReadLineServed(Socket& socket, Socket::Limit limit, std::string& err
   std::string line;
   std::thread reader([&] {
     try {
-      line = socket.ReadLine(limit);
+      line = socket.ReadLine(Socket::In(limit));
     } catch (const NetError& e) {
       error = e.what();
     }

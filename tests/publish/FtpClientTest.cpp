@@ -133,6 +133,50 @@ TEST(FtpClient, ScriptedFaults) {
   }
 }
 
+// A hostile server cannot grow the program or hold it: a reply is bounded in size and in time,
+// however its bytes arrive, and a store in time scaled by the file's size.
+TEST(FtpClient, RepliesAndTransfersAreBoundedInSizeAndTime) {
+  QElapsedTimer elapsed;
+  {
+    ScriptedFtp server(QStringLiteral("endless"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    elapsed.start();
+    EXPECT_THROW(ftp.ConnectAndLogin(), NetError);  // the size cap, long before the time limit
+    EXPECT_LT(elapsed.elapsed(), 5000);
+  }
+  {
+    ScriptedFtp server(QStringLiteral("drip"));
+    FtpClient ftp(std::chrono::milliseconds(1500));
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    elapsed.start();
+    EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
+    EXPECT_GE(elapsed.elapsed(), 1400);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+  }
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("dripdata"));
+  {
+    // 200 KB at about 80 KB/s: longer than the reply limit, well within the scaled deadline.
+    FtpClient ftp(std::chrono::milliseconds(1000), 65536);
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    EXPECT_NO_THROW(ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 200000)), "a.jpg"));
+    EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR a.jpg 200000"), 5000));
+  }
+  {
+    // 12 MB at the same pace would take minutes; the store ends at 1 + 12 s.
+    FtpClient ftp(std::chrono::milliseconds(1000), 1 << 20);
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    elapsed.start();
+    EXPECT_THROW(ftp.Store(Local(MakeLocalFile(local, QStringLiteral("b.jpg"), 12 << 20)), "b.jpg"),
+                 NetError);
+    EXPECT_GE(elapsed.elapsed(), 10000);
+    EXPECT_LT(elapsed.elapsed(), 25000);
+  }
+}
+
 TEST(FtpClient, OnlyTheServerGetsTheFile) {
   QTemporaryDir local;
   ScriptedFtp server(QStringLiteral("thief"));

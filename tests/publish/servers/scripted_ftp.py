@@ -6,6 +6,9 @@ usage: scripted_ftp.py MODE
   drop      closes every control connection right after a completed log-in and CWD
   426       takes a STOR, then answers 426 followed by 226
   stall     takes a STOR and its data, then never sends the final reply
+  endless   answers USER with a multi-line reply that never ends
+  drip      sends its greeting one byte at a time, a byte every 0.2 s, never ending the line
+  dripdata  takes a STOR but reads its data slowly, 4 KiB every 50 ms through a small window
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
@@ -15,6 +18,7 @@ import random
 import socket
 import sys
 import threading
+import time
 
 
 def lines(conn):
@@ -35,12 +39,21 @@ def serve(conn, mode):
 
     if mode == "silent":
         threading.Event().wait()
+    if mode == "drip":
+        conn.sendall(b"220 ")
+        while True:
+            time.sleep(0.2)
+            conn.sendall(b"x")
     send("220 scripted")
     data_address = None
     for line in lines(conn):
         command, _, argument = line.partition(" ")
         command = command.upper()
-        if command == "USER":
+        if command == "USER" and mode == "endless":
+            send("331-password please")
+            while True:
+                send("331-and more " + "x" * 1000)
+        elif command == "USER":
             send("331 password please")
         elif command == "PASS":
             send("230 logged in")
@@ -71,10 +84,15 @@ def serve(conn, mode):
                     pass
                 stranger.close()
                 print("THIEF", len(stolen), flush=True)
-            data = socket.create_connection(data_address)
+            data = socket.socket()
+            if mode == "dripdata":
+                data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            data.connect(data_address)
             received = b""
-            while chunk := data.recv(65536):
+            while chunk := data.recv(4096 if mode == "dripdata" else 65536):
                 received += chunk
+                if mode == "dripdata":
+                    time.sleep(0.05)
             data.close()
             print("STOR", argument, len(received), flush=True)
             if mode == "stall":
