@@ -62,6 +62,8 @@ QToolButton* MakePicker(const char* name, QWidget* parent) {
 
 QTimer* MakeTimer(const char* name, int interval, QWidget* form) {
   auto* timer = Named(new QTimer(form), name);
+  // A coarse timer may fire up to 5 % early; a period must last at least its length.
+  timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(interval);
   return timer;
 }

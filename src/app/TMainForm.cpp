@@ -119,7 +119,7 @@ void TMainForm::ConnectHandlers() {
 
 void TMainForm::FormCreate() {
   // The tray icon is added here once the tray integration exists.
-  State.TempDir = LocateTempDir();
+  State.TempDir = tempDir_.Path();
   State.UploadCount = 0;
   State.UploadedBytes = 0;
   State.OnlineCount = 0;

@@ -9,6 +9,7 @@
 #include "MainState.h"
 #include "PublishControls.h"
 #include "SurveillanceControls.h"
+#include "TempDir.h"
 
 class FtpClient;
 class MailNotifier;
@@ -91,6 +92,7 @@ private:
   SurveillanceControls SurveillanceGroup() const;
 
   QString settingsFile_;
+  PrivateTempDir tempDir_;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,4 +23,20 @@ QString LocateTempDir() {
       status.st_uid != getuid() || (status.st_mode & 07777) != 0700)
     return {};
   return dir + u'/';
+}
+
+PrivateTempDir::PrivateTempDir() : path_(LocateTempDir()) {
+  if (!path_.isEmpty())
+    return;
+  QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/lorvex-XXXXXX"));
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("Cannot create a private temporary folder in " +
+                             QDir::tempPath().toStdString());
+  path_ = QFile::decodeName(pattern) + u'/';
+  fresh_ = true;
+}
+
+PrivateTempDir::~PrivateTempDir() {
+  if (fresh_)
+    QDir(path_).removeRecursively();
 }

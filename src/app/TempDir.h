@@ -5,5 +5,24 @@
 // The program's private temporary directory, ending in "/": $XDG_RUNTIME_DIR/lorvex/, else
 // <system temp>/lorvex-<uid>/, made with mode 0700. An existing one that is not a directory of
 // this user with mode 0700 is refused, since fixed file names in a directory that others can
-// write invite symlink attacks. Empty when none can be had.
+// write invite symlink attacks. Empty when refused or not made.
 QString LocateTempDir();
+
+// The folder a run keeps its temporary files in: the private temporary directory, or when that is
+// refused a fresh folder of its own (mkdtemp, mode 0700) under the system's temporary folder,
+// removed with everything in it when this ends. Never the working directory.
+class PrivateTempDir {
+public:
+  // Raises an error when not even a fresh folder can be made.
+  PrivateTempDir();
+  ~PrivateTempDir();
+  PrivateTempDir(const PrivateTempDir&) = delete;
+  PrivateTempDir& operator=(const PrivateTempDir&) = delete;
+
+  const QString& Path() const { return path_; }
+  bool Fresh() const { return fresh_; }
+
+private:
+  QString path_;
+  bool fresh_ = false;
+};

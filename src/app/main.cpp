@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "ErrorReport.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
@@ -13,7 +14,13 @@ int main(int argc, char* argv[]) {
   application.setQuitOnLastWindowClosed(false);
 
   const QString settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/lorvex.ini");
-  auto mainForm = std::make_unique<TMainForm>(settingsFile);
+  std::unique_ptr<TMainForm> mainForm;
+  try {
+    mainForm = std::make_unique<TMainForm>(settingsFile);
+  } catch (const std::exception& error) {
+    ErrorReport::Show(QString::fromLocal8Bit(error.what()));  // no place for temporary files
+    return 1;
+  }
   auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);
   auto aboutForm = std::make_unique<TAboutForm>();
   mainForm->SetDialogs(smtpForm.get(), aboutForm.get());

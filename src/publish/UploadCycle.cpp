@@ -38,10 +38,17 @@ void UploadCycle::TimerRetryTimer() {
     return;
   controls_.TimerRetry->stop();
   if (!ftp_.Connected()) {
+    const std::string path = controls_.EditFTPPath->text().toStdString();
     try {
-      RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
+      // Back into the chosen path: the login directory is not where the picture belongs.
+      RunResponsive([this, &path] {
+        ftp_.ConnectAndLogin();
+        ftp_.ChangeDir(path);
+      }, [this] { ftp_.Abort(); });
     } catch (const std::exception&) {
-      // The store below fails too; the next tick tries again.
+      // Closed, so the store below fails too rather than landing in the wrong directory; the
+      // next tick tries again.
+      ftp_.Disconnect();
     }
   }
   render_(state_.UploadFile);

@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QToolButton>
 
 #include "DialogAnswer.h"
@@ -125,6 +127,8 @@ TEST_F(TMainFormTest, ControlsCarryTheirCaptionsAndDesignValues) {
                                             {form.TimerNoNewMail, 5000}};
   for (const auto& [timer, interval] : timers) {
     EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
+    // Never early: a coarse timer may fire 5 % before its period is over.
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer) << timer->objectName().toStdString();
   }
   EXPECT_FALSE(form.TimerRetry->isActive());
   EXPECT_FALSE(form.TimerNoCon->isActive());
@@ -172,6 +176,39 @@ TEST_F(TMainFormTest, ShutdownDeletesTheCaptureFileOnly) {
   }
   EXPECT_FALSE(QFile::exists(captureFile));
   EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread1webcam.jpg")));
+}
+
+// With the private temporary directory refused, the user's own files of the same names in the
+// working directory are neither deleted nor overwritten.
+TEST_F(TMainFormTest, ARefusedTemporaryDirectoryLeavesTheWorkingDirectoryAlone) {
+  QTemporaryDir work;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  const QStringList names{QStringLiteral("thread1webcam.jpg"), QStringLiteral("thread2webcam.jpg"),
+                          QStringLiteral("Capture.bmp"), QStringLiteral("webcam.jpg")};
+  for (const QString& name : names) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+  }
+  ASSERT_TRUE(QDir().mkpath(environment.TempDir()));
+  chmod(QFile::encodeName(environment.TempDir()).constData(), 0755);
+  QString used;
+  {
+    TMainForm form(environment.SettingsFile());
+    used = form.State.TempDir;
+    EXPECT_TRUE(used.startsWith(QDir::tempPath() + QStringLiteral("/lorvex-")));
+    EXPECT_EQ(form.State.CaptureFile, used + QStringLiteral("Capture.bmp"));
+    EXPECT_EQ(form.State.UploadFile, used + QStringLiteral("thread1webcam.jpg"));
+    Touch(form.State.UploadFile);
+  }
+  EXPECT_FALSE(QFileInfo::exists(used));
+  for (const QString& name : names) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(file.readAll(), "mine");
+  }
+  QDir::setCurrent(previous);
 }
 
 TEST_F(TMainFormTest, ChangedPeriodRestartsARunningCountdown) {

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 #include "TempDir.h"
@@ -33,17 +35,47 @@ TEST_F(TempDirTest, MakesAPrivateDirectoryAndFindsItAgain) {
   EXPECT_EQ(LocateTempDir(), Expected());
 }
 
-TEST_F(TempDirTest, RefusesADirectoryOthersCanReach) {
-  ASSERT_TRUE(QDir(runtime_.path()).mkdir(QStringLiteral("lorvex")));
-  chmod(QFile::encodeName(runtime_.path() + QStringLiteral("/lorvex")).constData(), 0755);
-  EXPECT_EQ(LocateTempDir(), QString());
-}
-
-TEST_F(TempDirTest, RefusesASymbolicLink) {
+// Refused places, each as an attacker or a careless setup leaves them.
+TEST_F(TempDirTest, ARefusedDirectoryGivesAFreshPrivateFolderRemovedAtTheEnd) {
+  const QString place = runtime_.path() + QStringLiteral("/lorvex");
   QTemporaryDir elsewhere;
   chmod(QFile::encodeName(elsewhere.path()).constData(), 0700);
-  ASSERT_TRUE(QFile::link(elsewhere.path(), runtime_.path() + QStringLiteral("/lorvex")));
-  EXPECT_EQ(LocateTempDir(), QString());
+  const std::function<void()> refusals[] = {
+      [&] { QDir().mkdir(place), chmod(QFile::encodeName(place).constData(), 0755); },
+      [&] { QFile::link(elsewhere.path(), place); },
+      [&] { QFile file(place); file.open(QIODevice::WriteOnly); },
+  };
+  for (const auto& refuse : refusals) {
+    QDir(place).removeRecursively();
+    QFile::remove(place);
+    refuse();
+    EXPECT_EQ(LocateTempDir(), QString());
+    QString fresh;
+    {
+      const PrivateTempDir dir;
+      fresh = dir.Path();
+      EXPECT_TRUE(dir.Fresh());
+      EXPECT_TRUE(fresh.startsWith(QDir::tempPath() + QStringLiteral("/lorvex-")));
+      EXPECT_TRUE(fresh.endsWith(u'/'));
+      struct stat status {};
+      ASSERT_EQ(lstat(QFile::encodeName(fresh).constData(), &status), 0);
+      EXPECT_TRUE(S_ISDIR(status.st_mode));
+      EXPECT_EQ(status.st_mode & 07777, 0700u);
+      QFile inside(fresh + QStringLiteral("Capture.bmp"));
+      ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+  }
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+TEST_F(TempDirTest, TheAcceptedDirectoryStaysAfterTheRun) {
+  {
+    const PrivateTempDir dir;
+    EXPECT_EQ(dir.Path(), Expected());
+    EXPECT_FALSE(dir.Fresh());
+  }
+  EXPECT_TRUE(QFileInfo::exists(Expected()));
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {

@@ -100,7 +100,7 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   EXPECT_FALSE(form.TimerRetry->isActive());
 }
 
-TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedWithoutChangingDirectory) {
+TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedInTheChosenDirectory) {
   ScriptedFtp server(QStringLiteral("drop"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/cam"));
   form.CheckBoxOnline->setChecked(true);
@@ -110,8 +110,10 @@ TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedWithoutChangingDirectory
   Tick();
   EXPECT_EQ(form.State.UploadCount, 1);
   const QString output = server.server.Output();
-  EXPECT_EQ(output.count(QStringLiteral("CWD")), 1);  // only when going online
-  EXPECT_TRUE(output.contains(QStringLiteral("STOR webcam.jpg 700")));
+  // The picture goes to the path again, not to the login directory.
+  EXPECT_EQ(output.count(QStringLiteral("CWD /cam")), 2);
+  EXPECT_LT(output.lastIndexOf(QStringLiteral("CWD /cam")),
+            output.indexOf(QStringLiteral("STOR webcam.jpg 700")));
   form.CheckBoxOnline->setChecked(false);
 }
 

@@ -3,7 +3,7 @@
 usage: scripted_ftp.py MODE
   syst502   answers 502 to SYST
   silent    accepts connections and never says a word
-  drop      closes every control connection right after a completed log-in and CWD
+  drop      closes the first control connection right after a completed log-in and CWD
   426       takes a STOR, then answers 426 followed by 226
   stall     takes a STOR and its data, then never sends the final reply
   endless   answers USER with a multi-line reply that never ends
@@ -31,6 +31,9 @@ def lines(conn):
         while b"\r\n" in buffer:
             line, buffer = buffer.split(b"\r\n", 1)
             yield line.decode("latin-1")
+
+
+dropped = threading.Event()
 
 
 def serve(conn, mode):
@@ -64,7 +67,8 @@ def serve(conn, mode):
         elif command == "CWD":
             print("CWD", argument, flush=True)
             send("250 directory changed")
-            if mode == "drop":
+            if mode == "drop" and not dropped.is_set():
+                dropped.set()
                 conn.close()
                 return
         elif command == "PORT":
