@@ -45,8 +45,9 @@ long PixelHeight(const QFont& font, double dpi) {
 void ApplyFontHeight(QFont& font, int points, double dpi) {
   if (points == 0)
     return;  // the font system's default height
-  const long pixels = std::max(1L, std::lrint(std::abs(points) * dpi / 72.0));
-  font.setPointSizeF(static_cast<double>(pixels) * 72.0 / dpi);
+  // In floating point: the magnitude of the lowest 32-bit value has no int.
+  const double pixels = std::max(1.0, std::nearbyint(std::fabs(static_cast<double>(points)) * dpi / 72.0));
+  font.setPointSizeF(pixels * 72.0 / dpi);
 }
 
 }  // namespace

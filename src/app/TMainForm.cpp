@@ -30,7 +30,7 @@
 #include "SnapshotRenderer.h"
 #include "SoundPlayer.h"
 #include "StatusTexts.h"
-#include "StoredPassword.h"
+#include "PasswordValidator.h"
 #include "SurveillanceMonitor.h"
 #include "SurveillancePaths.h"
 #include "TAboutForm.h"
@@ -74,7 +74,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   // The tray menu's mark follows the box once the tray icon exists.
   Surveillance = std::make_unique<SurveillanceMonitor>(SurveillanceGroup(), State, State.TempDir,
                                                        *Capture, *Mail, *Sound, nullptr);
-  EditFTPPasswd->setMaxLength(MaxPasswordLength);
+  EditFTPPasswd->setValidator(new PasswordValidator(EditFTPPasswd));
   ConnectHandlers();
   ButtonGrab->setFocus();
   ErrorReport::Guard([this] { FormCreate(); });

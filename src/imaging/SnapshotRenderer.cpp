@@ -22,16 +22,15 @@ int Channel(ColorValue color, int shift) {
   return static_cast<int>(color >> shift & 0xFF);
 }
 
-// The caption font at the screen's resolution, so the text is as high in the picture as the
-// font's size reads on the screen.
-QFont PixelFont(const TextFont& font) {
-  QFont pixelFont = font.font;
-  if (pixelFont.pixelSize() <= 0) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    pixelFont.setPixelSize(std::max(1, static_cast<int>(std::lrint(font.font.pointSizeF() * dpi / 72.0))));
-  }
-  return pixelFont;
+// The caption font's height in pixels at the screen's resolution, so the text is as high in the
+// picture as the font's size reads on the screen. In floating point: a stored height may be far
+// beyond any picture.
+double PixelHeight(const TextFont& font) {
+  if (font.font.pixelSize() > 0)
+    return font.font.pixelSize();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+  return std::max(1.0, std::nearbyint(font.font.pointSizeF() * dpi / 72.0));
 }
 
 void ShadeBand(QImage& frame, int top, int height, ColorValue band) {
@@ -84,7 +83,12 @@ int CaptionLeft(int pictureWidth, int textWidth, int horizontal) {
 }
 
 void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings) {
-  const QFont font = PixelFont(settings.font);
+  const double pixelHeight = PixelHeight(settings.font);
+  // A font higher than the picture cannot fit its band, whatever its text.
+  if (!caption.isEmpty() && pixelHeight > frame.height())
+    throw std::runtime_error("Scan line index out of range");
+  QFont font = settings.font.font;
+  font.setPixelSize(static_cast<int>(std::min(pixelHeight, std::max(1.0, 1.0 * frame.height()))));
   const QFontMetrics metrics(font);
   const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
   const int textHeight = caption.isEmpty() ? 0 : metrics.height();

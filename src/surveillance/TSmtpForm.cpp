@@ -11,7 +11,7 @@
 #include "ErrorReport.h"
 #include "IniFile.h"
 #include "PasswordMask.h"
-#include "StoredPassword.h"
+#include "PasswordValidator.h"
 #include "UpDown.h"
 
 namespace {
@@ -45,7 +45,7 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   EditSMTPUser = MakeEdit(QStringLiteral("EditSMTPUser"), this);
   EditSMTPPwd = MakeEdit(QStringLiteral("EditSMTPPwd"), this);
   MaskPassword(EditSMTPPwd);
-  EditSMTPPwd->setMaxLength(MaxPasswordLength);
+  EditSMTPPwd->setValidator(new PasswordValidator(EditSMTPPwd));
   ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   QFont bold = ButtonOk->font();

@@ -4,21 +4,33 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "ErrorCollector.h"
 #include "FieldColor.h"
 #include "FormEnvironment.h"
+#include "SnapshotRenderer.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
 #include "UpDown.h"
 
 namespace {
+
+// Types the text key by key, as a user's keyboard delivers it, any character included.
+void Type(QWidget* field, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+  }
+}
 
 class MainFormSettingsTest : public testing::Test {
 protected:
@@ -135,6 +147,32 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_EQ(errors.messages, NoDriverMessage + NoDriverMessage);  // one for each start
 }
 
+// Typed to the field's limit, whatever the characters' sizes, a password comes back unchanged.
+TEST_F(MainFormSettingsTest, EveryPasswordTheFieldTakesSurvivesARestart) {
+  const QString typed[] = {QString(700, QChar(0x20AC)), QString(2100, u'a'),
+                           QString(900, QChar(0x00E4)), QString(40, u'%') + QString(400, QChar(0x20AC))};
+  for (const QString& text : typed) {
+    QString kept;
+    {
+      TMainForm form(environment.SettingsFile());
+      TSmtpForm smtp(environment.SettingsFile());
+      for (QLineEdit* field : {form.EditFTPPasswd, smtp.EditSMTPPwd}) {
+        field->clear();
+        Type(field, text);
+      }
+      kept = form.EditFTPPasswd->text();
+      EXPECT_GE(kept.size(), 300);  // the limit takes what fits, not a fixed count of characters
+      EXPECT_LT(kept.size(), text.size());
+      EXPECT_EQ(smtp.EditSMTPPwd->text(), kept);
+      ASSERT_TRUE(form.FormClose());
+    }
+    TMainForm form(environment.SettingsFile());
+    TSmtpForm smtp(environment.SettingsFile());
+    EXPECT_EQ(form.EditFTPPasswd->text(), kept);
+    EXPECT_EQ(smtp.EditSMTPPwd->text(), kept);
+  }
+}
+
 TEST_F(MainFormSettingsTest, ValuesAreBroughtIntoTheirControls) {
   WriteSettings(Colors() +
                 "UpDownPort=70000\r\nUpDownRetry=0\r\nComboBox_x=7\r\nTrackBarComp=500\r\n"
@@ -155,6 +193,34 @@ TEST_F(MainFormSettingsTest, ValuesAreBroughtIntoTheirControls) {
   EXPECT_FALSE(form.State.StartVisible);
   EXPECT_EQ(form.EditFTPFilename->text(), QString());  // no first-run values with a file
   EXPECT_EQ(errors.messages, NoDriverMessage);  // no camera in the tests' environment
+}
+
+// Every 32-bit value of every integer key loads without undefined behaviour (the sanitizer build
+// checks), and a caption font too high for any picture is the band's error, not a lost caption.
+TEST_F(MainFormSettingsTest, ExtremeIntegersLoadSafely) {
+  const QByteArray keys[] = {"UpDownRetry", "UpDownPort", "TrackBarBlur", "TrackBarComp",
+                             "ComboBoxDriver", "ComboBox_x", "ComboBox_y", "FontHeight",
+                             "CheckBoxDT", "Visible", "CheckBoxSurv"};
+  const QByteArray values[] = {"-2147483648", "2147483647", "$FFFFFFFF", "$80000000", "-1", "0"};
+  for (const QByteArray& value : values) {
+    QByteArray lines = Colors() + "FontName=DejaVu Sans\r\n";
+    for (const QByteArray& key : keys)
+      lines += key + '=' + value + "\r\n";
+    WriteSettings(lines);
+    TMainForm form(environment.SettingsFile());
+    SnapshotSettings settings = form.CurrentSnapshotSettings();
+    settings.dateTime = true;
+    QImage frame(640, 480, QImage::Format_BGR888);
+    frame.fill(Qt::gray);
+    const bool huge = value == "-2147483648" || value == "2147483647" || value == "$80000000";
+    try {
+      StampCaption(frame, QStringLiteral(" 13/12/2026 05:00:00 "), settings);
+      EXPECT_FALSE(huge) << value.toStdString();
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(huge) << value.toStdString();
+      EXPECT_STREQ(error.what(), "Scan line index out of range");
+    }
+  }
 }
 
 TEST_F(MainFormSettingsTest, CheckBoxHandlersFindEverythingElseLoaded) {
