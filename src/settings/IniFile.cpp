@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ProfileInteger.h"
-#include "ReplacingFile.h"
+#include "SettingsFileWriter.h"
 
 namespace {
 
@@ -124,8 +124,5 @@ void IniFile::UpdateFile() const {
   QByteArray content;
   for (const QByteArray& line : lines_)
     content += line + "\r\n";
-  ReplacingFile file(path_);
-  if (!file.Write(content.constData(), static_cast<std::size_t>(content.size())) ||
-      !file.Commit(true))
-    throw std::runtime_error("Unable to write to " + path_.toStdString());
+  WriteSettingsFile(path_, content);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -103,4 +104,65 @@ TEST_F(IniFileTest, AnUnwritableFileRaisesWithItsPathAndKeepsTheOldOne) {
   } catch (const std::exception& error) {
     EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + path);
   }
+}
+
+namespace {
+
+ino_t Inode(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Saves one changed key and gives the error, if any.
+QString SaveChangedKey(const QString& path) {
+  IniFile file(path);
+  file.WriteString("FORM", "Key", "new");
+  try {
+    file.UpdateFile();
+    return {};
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  }
+}
+
+}  // namespace
+
+// The file's own rules hold for the save: read-only stays, a link is followed, and a folder that
+// takes no new file still gets the file written in place.
+TEST_F(IniFileTest, SavesKeepTheFilesOwnRules) {
+  const QByteArray old = "[FORM]\r\nKey=old\r\n";
+  const QByteArray saved = "[FORM]\r\nKey=new\r\n";
+
+  WriteRaw(old);
+  ::chmod(QFile::encodeName(Path()).constData(), 0444);
+  EXPECT_EQ(SaveChangedKey(Path()), QStringLiteral("Unable to write to ") + Path());
+  EXPECT_EQ(ReadRaw(), old);
+  ::chmod(QFile::encodeName(Path()).constData(), 0600);
+
+  const QString folder = dir_.path() + QStringLiteral("/locked");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString inLocked = folder + QStringLiteral("/lorvex.ini");
+  {
+    QFile file(inLocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+  }
+  const ino_t before = Inode(inLocked);
+  ::chmod(QFile::encodeName(folder).constData(), 0555);
+  EXPECT_EQ(SaveChangedKey(inLocked), QString());
+  EXPECT_EQ(Inode(inLocked), before);  // the same file, rewritten
+  QFile locked(inLocked);
+  ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+  EXPECT_EQ(locked.readAll(), saved);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lorvex.ini")});
+  EXPECT_EQ(SaveChangedKey(folder + QStringLiteral("/new.ini")),
+            QStringLiteral("Unable to write to ") + folder + QStringLiteral("/new.ini"));
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+
+  WriteRaw(old);
+  const QString link = dir_.path() + QStringLiteral("/link.ini");
+  ASSERT_TRUE(QFile::link(Path(), link));
+  EXPECT_EQ(SaveChangedKey(link), QString());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadRaw(), saved);
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Saves the settings file by its own rules: through a symbolic link into the link's target; a
+// file without write permission is refused; in a folder that cannot take a new file, an existing
+// file is rewritten in place; otherwise a complete new version replaces it. Raises
+// "Unable to write to <path>" on any failure.
+void WriteSettingsFile(const QString& path, const QByteArray& content);
