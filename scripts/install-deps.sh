@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
-  python3 python3-pyftpdlib vsftpd
+  python3 python3-pyftpdlib vsftpd qt6-base-private-dev
   libpipewire-0.3-dev
 )
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSlider>
 #include <QTabWidget>
@@ -91,8 +92,14 @@ void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {
 
 void TMainForm::ConnectHandlers() {
   connect(PageControl, &QTabWidget::currentChanged, this, Guarded([this] { PageControlChange(); }));
-  connect(CheckBoxOnline, &QCheckBox::toggled, this,
-          Guarded([this] { Online->CheckBoxOnlineClick(); }));
+  connect(CheckBoxOnline, &QCheckBox::toggled, this, [this] {
+    // A stored ticked box goes online once the window is up, so the window never waits for a
+    // server before it first appears.
+    if (starting_)
+      QTimer::singleShot(0, this, Guarded([this] { Online->CheckBoxOnlineClick(); }));
+    else
+      ErrorReport::Guard([this] { Online->CheckBoxOnlineClick(); });
+  });
   connect(TimerNoCon, &QTimer::timeout, this, Guarded([this] { Online->TimerNoConTimer(); }));
   connect(TimerRetry, &QTimer::timeout, this, Guarded([this] { Uploads->TimerRetryTimer(); }));
   connect(EditRetry, &QLineEdit::textChanged, this, Guarded([this] { EditRetryChange(); }));
@@ -118,6 +125,7 @@ void TMainForm::ConnectHandlers() {
 }
 
 void TMainForm::FormCreate() {
+  const QScopedValueRollback starting(starting_, true);
   // The tray icon is added here once the tray integration exists.
   State.TempDir = tempDir_.Path();
   State.UploadCount = 0;
@@ -190,6 +198,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  // A close request also ends a wait on the server at once; the closing goes on from there.
+  FTP->Abort();
   emit Closed();
 }
 

@@ -93,6 +93,7 @@ private:
 
   QString settingsFile_;
   PrivateTempDir tempDir_;
+  bool starting_ = false;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;

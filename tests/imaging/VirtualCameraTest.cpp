@@ -94,7 +94,8 @@ TEST(VirtualCamera, PublishesASnapshotEveryPeriod) {
     TMainForm form(environment.SettingsFile());
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
     ASSERT_TRUE(form.CheckBoxOnline->isChecked());
-    ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.LabelStatus->text().startsWith(QStringLiteral("Online since ")); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.State.UploadCount >= 2; }, 20000));
     const QImage published(served.path() + QStringLiteral("/cam.jpg"));
     EXPECT_EQ(published.size(), QSize(640, 480));

@@ -1,6 +1,7 @@
 // Reads arbitrary settings files: nothing may crash, no value may exceed the reader's limit, and
 // writing one clean key must leave every other key as it was.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace {
 const char* const Keys[] = {"EditATxt", "a", "FORM", "CheckBoxOnline", "", "x y"};
 
 QString ScratchPath() {
-  return QStringLiteral("/tmp/lorvex-fuzz-%1.ini").arg(getpid());
+  return QDir::tempPath() + QStringLiteral("/lorvex-fuzz-%1.ini").arg(getpid());
 }
 
 void Check(bool condition) {
@@ -46,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(written.ReadString("FORM", "Probe", {}) == value);
   for (std::size_t i = 0; i < std::size(Keys); ++i)
     Check(written.ReadString("FORM", Keys[i], "\x01") == before[i]);
+  QFile::remove(input);  // nothing is left behind in the shared temporary folder
   return 0;
 }

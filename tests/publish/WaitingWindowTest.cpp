@@ -1,0 +1,109 @@
+#include "PublishFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabWidget>
+#include <qpa/qwindowsysteminterface.h>
+
+// Input as the window system delivers it: queued, and so held by a wait that holds user input.
+namespace {
+
+void ClickFromTheWindowSystem(QWidget* form, QWidget* control) {
+  const QPointF local = control->mapTo(form, control->rect().center());
+  const QPointF global = form->mapToGlobal(local);
+  using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+  QWindowSystemInterface::handleMouseEvent<Delivery>(form->windowHandle(), local, global,
+                                                     Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Delivery>(form->windowHandle(), local, global,
+                                                     Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+}
+
+void CloseFromTheWindowSystem(QWidget* form) {
+  QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      form->windowHandle());
+}
+
+class WaitingWindowTest : public PublishFixture {
+protected:
+  void Show() {
+    form.PageControl->setCurrentIndex(0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+};
+
+}  // namespace
+
+// A click made while the login runs is dropped: it is not replayed afterwards on a box that has
+// changed meanwhile, so it cannot take the program offline again.
+TEST_F(WaitingWindowTest, ClicksDuringAWaitAreDropped) {
+  ScriptedFtp server(QStringLiteral("slowlogin"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  Show();
+  // Outside a wait such a click does reach the box it is aimed at.
+  form.PageControl->setCurrentIndex(1);
+  const bool dateTime = form.CheckBoxDT->isChecked();
+  ClickFromTheWindowSystem(&form, form.CheckBoxDT);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.CheckBoxDT->isChecked() != dateTime; }, 2000));
+  form.PageControl->setCurrentIndex(0);
+
+  QTimer::singleShot(500, &form, [this] {
+    EXPECT_TRUE(form.CheckBoxOnline->isChecked());  // drawn ticked while it connects
+    ClickFromTheWindowSystem(&form, form.CheckBoxOnline);
+  });
+  form.CheckBoxOnline->setChecked(true);
+  QTest::qWait(300);
+  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
+  form.CheckBoxOnline->setChecked(false);
+}
+
+// A close request during a wait on a server that never answers ends the wait at once and closes
+// the window as usual, with the settings saved.
+TEST_F(WaitingWindowTest, ACloseRequestEndsAWaitAtOnce) {
+  ScriptedFtp server(QStringLiteral("silent"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  Show();
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  QTimer::singleShot(500, &form, [this] { CloseFromTheWindowSystem(&form); });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_LT(elapsed.elapsed(), 5000);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form.isVisible());
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("CheckBoxOnline=1\r\n"));
+}
+
+// A stored ticked box goes online after start-up, so the window is there at once even when the
+// server does not answer; closing it then ends that wait too.
+TEST(WaitingWindowStart, TheWindowAppearsAtOnceAndClosesDuringTheStartUpWait) {
+  ScriptedFtp server(QStringLiteral("silent"));
+  FormEnvironment environment;
+  ErrorCollector errors;
+  {
+    QFile settings(environment.SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
+                   QByteArray::number(server.server.Port()) +
+                   "\r\nBrushColor=clBlack\r\nFontColor=clWhite\r\nVisible=1\r\n");
+  }
+  QElapsedTimer elapsed;
+  elapsed.start();
+  TMainForm form(environment.SettingsFile());
+  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  QTimer::singleShot(800, &form, [&form] { CloseFromTheWindowSystem(&form); });
+  form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+  EXPECT_LT(elapsed.elapsed(), 5000);
+  EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage)
+      << errors.messages.join(u',').toStdString();
+}
