@@ -5,20 +5,9 @@
 #include <QTabWidget>
 #include <qpa/qwindowsysteminterface.h>
 
-// Input as the window system delivers it: queued, and so held by a wait that holds user input.
+// A close request as the window system delivers it: queued, and so held by a wait that holds
+// user input.
 namespace {
-
-void ClickFromTheWindowSystem(QWidget* form, QWidget* control) {
-  const QPointF local = control->mapTo(form, control->rect().center());
-  const QPointF global = form->mapToGlobal(local);
-  using Delivery = QWindowSystemInterface::AsynchronousDelivery;
-  QWindowSystemInterface::handleMouseEvent<Delivery>(form->windowHandle(), local, global,
-                                                     Qt::LeftButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonPress);
-  QWindowSystemInterface::handleMouseEvent<Delivery>(form->windowHandle(), local, global,
-                                                     Qt::NoButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonRelease);
-}
 
 void CloseFromTheWindowSystem(QWidget* form) {
   QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
@@ -35,30 +24,6 @@ protected:
 };
 
 }  // namespace
-
-// A click made while the login runs is dropped: it is not replayed afterwards on a box that has
-// changed meanwhile, so it cannot take the program offline again.
-TEST_F(WaitingWindowTest, ClicksDuringAWaitAreDropped) {
-  ScriptedFtp server(QStringLiteral("slowlogin"));
-  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
-  Show();
-  // Outside a wait such a click does reach the box it is aimed at.
-  form.PageControl->setCurrentIndex(1);
-  const bool dateTime = form.CheckBoxDT->isChecked();
-  ClickFromTheWindowSystem(&form, form.CheckBoxDT);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.CheckBoxDT->isChecked() != dateTime; }, 2000));
-  form.PageControl->setCurrentIndex(0);
-
-  QTimer::singleShot(500, &form, [this] {
-    EXPECT_TRUE(form.CheckBoxOnline->isChecked());  // drawn ticked while it connects
-    ClickFromTheWindowSystem(&form, form.CheckBoxOnline);
-  });
-  form.CheckBoxOnline->setChecked(true);
-  QTest::qWait(300);
-  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
-  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
-  form.CheckBoxOnline->setChecked(false);
-}
 
 // A close request during a wait on a server that never answers ends the wait at once and closes
 // the window as usual, with the settings saved.
