@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   python3 python3-pyftpdlib vsftpd qt6-base-private-dev
-  libpipewire-0.3-dev
+  libpipewire-0.3-dev libssl-dev libgmime-3.0-dev python3-aiosmtpd openssl
 )
 
 missing=()

@@ -71,7 +71,10 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
   Sound = std::make_unique<SoundPlayer>();
-  Mail = std::make_unique<MailNotifier>(State.PendingMailFiles, State.TempDir);
+  Mail = std::make_unique<MailNotifier>(
+      MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail},
+      State.PendingMailFiles, State.TempDir, [this] { return isVisible(); },
+      [this] { SpeedButtonSurvCFGClick(); });
   // The tray menu's mark follows the box once the tray icon exists.
   Surveillance = std::make_unique<SurveillanceMonitor>(SurveillanceGroup(), State, State.TempDir,
                                                        *Capture, *Mail, *Sound, nullptr);
@@ -88,6 +91,7 @@ TMainForm::~TMainForm() {
 void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {
   smtpForm_ = smtpForm;
   aboutForm_ = aboutForm;
+  Mail->SetSmtpForm(smtpForm);
 }
 
 void TMainForm::ConnectHandlers() {
@@ -117,6 +121,9 @@ void TMainForm::ConnectHandlers() {
   // Qt does not run a timer's handler again while it still runs, so a tick's error box does not
   // let further ticks stack boxes on it.
   connect(TimerSurv, &QTimer::timeout, this, Guarded([this] { Surveillance->TimerSurvTimer(); }));
+  connect(CheckBoxSurvEmail, &QCheckBox::toggled, this,
+          Guarded([this] { Mail->CheckBoxSurvEmailClick(); }));
+  connect(TimerNoNewMail, &QTimer::timeout, this, Guarded([this] { Mail->TimerNoNewMailTimer(); }));
   connect(ButtonSurvLocalPath, &QToolButton::clicked, this,
           Guarded([this] { ButtonSurvLocalPathClick(); }));
   connect(ButtonSurvSound, &QToolButton::clicked, this,

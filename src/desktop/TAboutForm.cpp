@@ -7,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-const QUrl TAboutForm::MakerPage(QStringLiteral("https://lorvex.example.org/"));
+#include "MakerPage.h"
+
+const QUrl TAboutForm::MakerPage(QString::fromLatin1(MakerWebAddress));
 
 namespace {
 

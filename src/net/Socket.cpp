@@ -6,6 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,6 +50,36 @@ sockaddr_in LocalEnd(int descriptor) {
   return local;
 }
 
+// One client context for the process: the system's trust store (SSL_CERT_FILE and SSL_CERT_DIR
+// point elsewhere), peers verified, TLS 1.2 at least.
+SSL_CTX* ClientContext() {
+  static SSL_CTX* const context = [] {
+    SSL_CTX* made = SSL_CTX_new(TLS_client_method());
+    if (made) {
+      SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION);
+      SSL_CTX_set_verify(made, SSL_VERIFY_PEER, nullptr);
+      SSL_CTX_set_default_verify_paths(made);
+    }
+    return made;
+  }();
+  return context;
+}
+
+std::string TlsError(const std::string& what) {
+  const unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  char text[256] = "unknown error";
+  if (code != 0)
+    ERR_error_string_n(code, text, sizeof text);
+  return what + ": " + text;
+}
+
+bool IsAddress(const std::string& host) {
+  in_addr v4{};
+  in6_addr v6{};
+  return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
 }  // namespace
 
 Socket::~Socket() {
@@ -54,8 +87,12 @@ Socket::~Socket() {
 }
 
 Socket::Socket(Socket&& other) noexcept
-    : abort_(other.abort_), descriptor_(other.descriptor_), buffer_(std::move(other.buffer_)) {
+    : abort_(other.abort_),
+      descriptor_(other.descriptor_),
+      ssl_(other.ssl_),
+      buffer_(std::move(other.buffer_)) {
   other.descriptor_ = -1;
+  other.ssl_ = nullptr;
 }
 
 Socket& Socket::operator=(Socket&& other) noexcept {
@@ -63,13 +100,18 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     Close();
     abort_ = other.abort_;
     descriptor_ = other.descriptor_;
+    ssl_ = other.ssl_;
     buffer_ = std::move(other.buffer_);
     other.descriptor_ = -1;
+    other.ssl_ = nullptr;
   }
   return *this;
 }
 
 void Socket::Close() {
+  if (ssl_)
+    SSL_free(ssl_);
+  ssl_ = nullptr;
   if (descriptor_ >= 0)
     ::close(descriptor_);
   descriptor_ = -1;
@@ -155,6 +197,16 @@ void Socket::SendAll(const void* data, std::size_t size, Deadline deadline) {
   while (size > 0) {
     if (descriptor_ < 0)
       throw NetError("Not connected");
+    if (ssl_) {
+      const int sent = SSL_write(ssl_, bytes, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+      if (sent <= 0) {
+        WaitForTls(sent, deadline, "send");
+        continue;
+      }
+      bytes += sent;
+      size -= static_cast<std::size_t>(sent);
+      continue;
+    }
     const ssize_t sent = ::send(descriptor_, bytes, size, MSG_NOSIGNAL);
     if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
       Wait(POLLOUT, deadline, "send");
@@ -179,25 +231,89 @@ std::string Socket::ReadLine(Deadline deadline) {
         line.pop_back();
       return line;
     }
-    if (descriptor_ < 0)
-      throw NetError("Not connected");
-    char chunk[4096];
-    const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, 0);
-    if (got > 0) {
+    Receive(deadline);
+  }
+}
+
+void Socket::Receive(Deadline deadline) {
+  if (descriptor_ < 0)
+    throw NetError("Not connected");
+  char chunk[4096];
+  if (ssl_) {
+    const int got = SSL_read(ssl_, chunk, sizeof chunk);
+    if (got > 0)
       buffer_.append(chunk, static_cast<std::size_t>(got));
-    } else if (got == 0) {
+    else
+      WaitForTls(got, deadline, "read a reply");
+    return;
+  }
+  const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, 0);
+  if (got > 0)
+    buffer_.append(chunk, static_cast<std::size_t>(got));
+  else if (got == 0)
+    throw NetError("Connection closed by the server");
+  else if (errno == EAGAIN || errno == EINTR)
+    Wait(POLLIN, deadline, "read a reply");
+  else
+    throw NetError(SystemError("Cannot read a reply"));
+}
+
+void Socket::WaitForTls(int result, Deadline deadline, const char* what) {
+  switch (SSL_get_error(ssl_, result)) {
+    case SSL_ERROR_WANT_READ:
+      Wait(POLLIN, deadline, what);
+      return;
+    case SSL_ERROR_WANT_WRITE:
+      Wait(POLLOUT, deadline, what);
+      return;
+    case SSL_ERROR_ZERO_RETURN:
       throw NetError("Connection closed by the server");
-    } else if (errno == EAGAIN || errno == EINTR) {
-      Wait(POLLIN, deadline, "read a reply");
-    } else {
-      throw NetError(SystemError("Cannot read a reply"));
+    default:
+      throw NetError(TlsError(std::string("TLS failed to ") + what));
+  }
+}
+
+void Socket::StartTls(const std::string& host, Deadline deadline) {
+  if (descriptor_ < 0)
+    throw NetError("Not connected");
+  if (!buffer_.empty())
+    throw NetError("The server sent data before TLS began");
+  SSL_CTX* context = ClientContext();
+  ssl_ = context ? SSL_new(context) : nullptr;
+  if (!ssl_)
+    throw NetError(TlsError("Cannot start TLS"));
+  SSL_set_fd(ssl_, descriptor_);
+  if (IsAddress(host)) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), host.c_str());
+  } else {
+    SSL_set_tlsext_host_name(ssl_, host.c_str());
+    SSL_set1_host(ssl_, host.c_str());
+  }
+  for (;;) {
+    const int result = SSL_connect(ssl_);
+    if (result == 1)
+      return;
+    const int error = SSL_get_error(ssl_, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+      const long verified = SSL_get_verify_result(ssl_);
+      const std::string reason = verified != X509_V_OK
+                                     ? std::string("TLS certificate refused: ") +
+                                           X509_verify_cert_error_string(verified)
+                                     : TlsError("TLS handshake failed");
+      Close();
+      throw NetError(reason);
     }
+    WaitForTls(result, deadline, "start TLS");
   }
 }
 
 bool Socket::IdleAndOpen() {
   if (descriptor_ < 0)
     return false;
+  if (ssl_ && SSL_pending(ssl_) > 0) {
+    Close();
+    return false;
+  }
   pollfd fd{descriptor_, POLLIN, 0};
   if (::poll(&fd, 1, 0) == 0 && buffer_.empty())
     return true;

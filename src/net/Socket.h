@@ -6,6 +6,7 @@
 #include <string>
 
 class AbortSignal;
+typedef struct ssl_st SSL;
 
 // A TCP connection (or a listening socket) whose every wait ends at a deadline and ends at once,
 // with a NetError, when its abort signal is raised. A deadline bounds a whole exchange, however
@@ -37,6 +38,12 @@ public:
   // One line without its CR LF; longer than MaxLineLength is an error.
   std::string ReadLine(Deadline deadline);
 
+  // Speaks TLS from here on: the handshake, then every read and write. The server's certificate
+  // must be valid in the system's trust store and name the host. Refused when the peer has sent
+  // anything not yet read, since that would have come in clear.
+  void StartTls(const std::string& host, Deadline deadline);
+  bool Encrypted() const { return ssl_ != nullptr; }
+
   // True while open and not closed by the peer, which must have nothing to say: data waiting on
   // an idle connection means the peer is ending it (for example "421 Timeout").
   bool IdleAndOpen();
@@ -50,8 +57,13 @@ public:
 private:
   // Waits for the events or raises: time-out, abort.
   void Wait(short events, Deadline deadline, const char* what);
+  // After a TLS call that did not complete: waits for what it needs, or raises its error.
+  void WaitForTls(int result, Deadline deadline, const char* what);
+  // Some bytes into the buffer; waits when none are there yet.
+  void Receive(Deadline deadline);
 
   AbortSignal* abort_;
   int descriptor_ = -1;
+  SSL* ssl_ = nullptr;
   std::string buffer_;
 };

@@ -1,23 +1,63 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 
+#include "MailControls.h"
+#include "MailMessage.h"
 #include "MailNotification.h"
+#include "SmtpClient.h"
 
 class MailQueue;
+class TSmtpForm;
 
-// The notification mail of the surveillance monitor. Sending through SMTP is not built yet: a
-// send request ends as a failed send ends, with the queued files deleted, so the temporary
-// folder never fills up.
+// The notification mail: builds one HTML mail of the queued pictures on the user-interface
+// thread and sends it from a worker thread, at most one send at a time and at most one start in
+// any five seconds. Sent and abandoned pictures are deleted; no outcome is shown.
 class MailNotifier : public MailNotification {
 public:
-  MailNotifier(MailQueue& queue, const QString& tempDir) : queue_(queue), tempDir_(tempDir) {}
+  using WindowVisible = std::function<bool()>;
+  using ShowSmtpForm = std::function<void()>;
+
+  MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
+               WindowVisible windowVisible, ShowSmtpForm showSmtpForm,
+               std::chrono::milliseconds replyLimit = SmtpClient::ReplyTimeLimit);
+  ~MailNotifier() override;
+
+  // The dialog whose fields are read at each send; it is made after the main window.
+  void SetSmtpForm(TSmtpForm* form) { smtpForm_ = form; }
 
   void SendQueuedMail() override;
   void StopMail() override;
   void DeleteQueuedFiles();
+  void TimerNoNewMailTimer();
+  void CheckBoxSurvEmailClick();
+  bool MailRunning() const { return MailThread.joinable() && !workerDone_->load(); }
 
 private:
+  // What the worker needs, by value: it touches no widget.
+  struct Job {
+    std::string host;
+    int port;
+    std::string user;
+    std::string password;
+    MailMessage message;
+  };
+  void MailWorker(const Job& job);
+  // Joins a worker that has ended by itself.
+  void ReapWorker();
+
+  MailControls controls_;
   MailQueue& queue_;
   const QString& tempDir_;
+  WindowVisible windowVisible_;
+  ShowSmtpForm showSmtpForm_;
+  TSmtpForm* smtpForm_ = nullptr;
+  SmtpClient SMTP;
+  std::thread MailThread;
+  std::shared_ptr<std::atomic<bool>> workerDone_ = std::make_shared<std::atomic<bool>>(true);
 };

@@ -1,0 +1,191 @@
+#include "SmtpClient.h"
+
+#include <QByteArray>
+#include <QHostInfo>
+#include <algorithm>
+#include <cctype>
+
+#include "NetError.h"
+
+namespace {
+
+bool IsReplyLine(const std::string& line) {
+  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+         std::isdigit(static_cast<unsigned char>(line[1])) &&
+         std::isdigit(static_cast<unsigned char>(line[2])) &&
+         (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string Base64(const std::string& text) {
+  return QByteArray::fromStdString(text).toBase64().toStdString();
+}
+
+std::string LocalHostName() {
+  const std::string name = QHostInfo::localHostName().toStdString();
+  return name.empty() ? "localhost" : name;
+}
+
+}  // namespace
+
+void RequireOneMailLine(const std::string& text, const std::string& what) {
+  if (text.find_first_of("\r\n") != std::string::npos)
+    throw NetError("The mail " + what + " must not contain a line break");
+}
+
+void SmtpClient::SetServer(const std::string& host, int port, const std::string& user,
+                           const std::string& password) {
+  RequireOneMailLine(host, "server");
+  RequireOneMailLine(user, "login");
+  RequireOneMailLine(password, "password");
+  host_ = host;
+  port_ = port;
+  user_ = user;
+  password_ = password;
+}
+
+SmtpClient::Reply SmtpClient::ReadReply(Socket::Deadline deadline) {
+  Reply reply;
+  std::size_t size = 0;
+  for (;;) {
+    const std::string line = control_.ReadLine(deadline);
+    if (!IsReplyLine(line))
+      throw NetError("Not an SMTP reply: " + line);
+    const int code = std::stoi(line.substr(0, 3));
+    if (!reply.lines.empty() && code != reply.code)
+      throw NetError("Mixed reply codes: " + line);
+    reply.code = code;
+    reply.lines.push_back(line.size() > 4 ? line.substr(4) : std::string());
+    size += line.size();
+    if (size > MaxReplySize)
+      throw NetError("Reply too long");
+    if (line.size() == 3 || line[3] == ' ')
+      return reply;
+  }
+}
+
+SmtpClient::Reply SmtpClient::Command(const std::string& line) {
+  control_.SendAll(line + "\r\n", Socket::In(replyLimit_));
+  return ReadReply(Socket::In(replyLimit_));
+}
+
+void SmtpClient::Expect(const Reply& reply, std::initializer_list<int> accepted,
+                        const std::string& what) {
+  if (std::find(accepted.begin(), accepted.end(), reply.code) == accepted.end())
+    throw NetError(what + " refused: " + std::to_string(reply.code) +
+                   (reply.lines.empty() ? std::string() : ' ' + reply.lines.front()));
+}
+
+bool SmtpClient::Offers(const Reply& ehlo, const std::string& extension) const {
+  for (std::size_t i = 1; i < ehlo.lines.size(); ++i)
+    if (Upper(ehlo.lines[i]) == extension || Upper(ehlo.lines[i]).rfind(extension + ' ', 0) == 0)
+      return true;
+  return false;
+}
+
+bool SmtpClient::Greet() {
+  mechanisms_.clear();
+  const std::string name = LocalHostName();
+  const Reply ehlo = Command("EHLO " + name);
+  if (ehlo.code != 250) {
+    Expect(Command("HELO " + name), {250}, "HELO");
+    return false;
+  }
+  // Not encrypted yet and offered: everything from here on goes through TLS, EHLO included.
+  if (!control_.Encrypted() && Offers(ehlo, "STARTTLS")) {
+    Expect(Command("STARTTLS"), {220}, "STARTTLS");
+    control_.StartTls(host_, Socket::In(replyLimit_));
+    return Greet();
+  }
+  for (const std::string& line : ehlo.lines) {
+    const std::string head = Upper(line.substr(0, 5));
+    if (head != "AUTH " && head != "AUTH=")
+      continue;
+    std::string rest = line.substr(5);
+    std::replace(rest.begin(), rest.end(), '=', ' ');
+    std::size_t start = 0;
+    while ((start = rest.find_first_not_of(' ', start)) != std::string::npos) {
+      const std::size_t end = rest.find(' ', start);
+      mechanisms_.push_back(Upper(rest.substr(start, end - start)));
+      start = end;
+    }
+  }
+  return true;
+}
+
+void SmtpClient::Open() {
+  control_.Close();
+  authenticated_ = false;
+  try {
+    control_.Connect(host_, port_, ConnectTimeLimit);
+    if (port_ == implicitTlsPort_)
+      control_.StartTls(host_, Socket::In(replyLimit_));
+    Expect(ReadReply(Socket::In(replyLimit_)), {220}, "Connection");
+    Greet();
+  } catch (...) {
+    End();
+    throw;
+  }
+}
+
+void SmtpClient::Login() {
+  Expect(Command("AUTH LOGIN"), {334}, "AUTH LOGIN");
+  Expect(Command(Base64(user_)), {334}, "AUTH LOGIN");
+  Expect(Command(Base64(password_)), {235}, "AUTH LOGIN");
+  authenticated_ = true;
+}
+
+void SmtpClient::Send(const std::string& sender, const std::vector<std::string>& recipients,
+                      const std::string& message) {
+  RequireOneMailLine(sender, "sender");
+  for (const std::string& recipient : recipients)
+    RequireOneMailLine(recipient, "recipient");
+  if (!control_.IsOpen())
+    throw NetError("Not connected");
+  Command("RSET");
+  if (!authenticated_ &&
+      std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") != mechanisms_.end())
+    Login();
+  Expect(Command("MAIL FROM:<" + sender + ">"), {250}, "MAIL FROM");
+  for (const std::string& recipient : recipients)
+    Expect(Command("RCPT TO:<" + recipient + ">"), {250, 251}, "RCPT TO");
+  Expect(Command("DATA"), {354}, "DATA");
+  SendData(message);
+}
+
+void SmtpClient::SendData(const std::string& message) {
+  // Transparency: a line that begins with "." gets one more in front.
+  std::string data;
+  data.reserve(message.size() + message.size() / 64 + 8);
+  bool lineStart = true;
+  for (const char c : message) {
+    if (lineStart && c == '.')
+      data += '.';
+    data += c;
+    lineStart = c == '\n';
+  }
+  if (!lineStart)
+    data += "\r\n";
+  data += ".\r\n";
+  const auto transfer = replyLimit_ + std::chrono::milliseconds(data.size() * 1000 / MinimumTransferRate);
+  const Socket::Deadline deadline = Socket::In(transfer);
+  control_.SendAll(data, deadline);
+  Expect(ReadReply(std::max(deadline, Socket::In(replyLimit_))), {250}, "DATA");
+}
+
+void SmtpClient::End() {
+  if (control_.IsOpen()) {
+    try {
+      control_.SendAll("QUIT\r\n", Socket::In(std::chrono::seconds(1)));
+    } catch (const NetError&) {
+      // Ending anyway: the reply is not awaited and a failed QUIT changes nothing.
+    }
+  }
+  control_.Close();
+  authenticated_ = false;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// A certificate authority of the tests' own, made once per test process with the openssl tool,
+// and OpenSSL pointed at it (SSL_CERT_FILE) before any TLS is spoken. The server certificate
+// names 127.0.0.1 and localhost; the rogue one is self-signed and trusted by nobody.
+struct TestCertificates {
+  QString serverCertificate;
+  QString serverKey;
+  QString rogueCertificate;
+  QString rogueKey;
+};
+
+const TestCertificates& Certificates();
