@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include <QTest>
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -51,7 +53,7 @@ bool ServerProcess::WaitForOutput(const QString& text, int milliseconds) {
   while (!Output().contains(text)) {
     if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
       return Output().contains(text);
-    process_.waitForReadyRead(100);
+    QTest::qWait(20);  // the window's timers go on while the test waits
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "ServerProcess.h"
 #include "TestCertificates.h"
@@ -22,12 +23,15 @@ struct SmtpServer {
     return {script, mode, certificates.serverCertificate, certificates.serverKey};
   }
 
-  // The first received message as the server parsed it; empty when none came in time.
+  // The first received message as the server parsed it; empty when none came in time. A large
+  // message's line arrives in pieces: it is read once its end is there.
   QJsonObject Mail(int milliseconds = 10000) {
     if (!server.WaitForOutput(QStringLiteral("MAIL "), milliseconds))
       return {};
+    const qsizetype start = server.Output().indexOf(QStringLiteral("MAIL ")) + 5;
+    if (!QTest::qWaitFor([&] { return server.Output().indexOf(u'\n', start) >= 0; }, milliseconds))
+      return {};
     const QString output = server.Output();
-    const qsizetype start = output.indexOf(QStringLiteral("MAIL ")) + 5;
     const qsizetype end = output.indexOf(u'\n', start);
     return QJsonDocument::fromJson(output.mid(start, end - start).toUtf8()).object();
   }

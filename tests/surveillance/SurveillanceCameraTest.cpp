@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +14,9 @@
 #include "ErrorReport.h"
 #include "FormEnvironment.h"
 #include "GstCapture.h"
+#include "SmtpServers.h"
 #include "TMainForm.h"
+#include "TSmtpForm.h"
 #include "VirtualCamera.h"
 
 namespace {
@@ -99,4 +102,41 @@ TEST(SurveillanceCamera, AnErrorBoxAtATickHoldsBackFurtherBoxesAndTheTicksGoOn) 
   EXPECT_EQ(mostOpen, 1);
   EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Unable to create directory \""))) <<
       shown.first().toStdString();
+}
+
+// Surveillance and mail on, a real SMTP server: motion in front of the camera arrives as one HTML
+// mail with its pictures inline, and the queued files are gone from the temporary folder after.
+TEST(SurveillanceCamera, MotionArrivesAsAMailWithItsPictures) {
+  StillAfterwards still;
+  ASSERT_TRUE(ShowSnow(false));
+  SmtpServer server(QStringLiteral("starttls"));
+  FormEnvironment environment;
+  WriteSettings(environment.SettingsFile(),
+                "CheckBoxSurv=1\r\nCheckBoxSurvEmail=1\r\nEditSurvMailTo=ann@example.org\r\n"
+                "EditSMTPIP=127.0.0.1\r\nEditMailFrom=cam@example.org\r\nUpDownSMTPPort=" +
+                    QByteArray::number(server.server.Port()) + "\r\n");
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  form.SetDialogs(&smtp, nullptr);
+  ASSERT_TRUE(form.CheckBoxSurvEmail->isChecked());
+  ASSERT_TRUE(ShowSnow(true));
+  QTest::qWait(2500);  // a few moving frames queued
+  ASSERT_TRUE(ShowSnow(false));
+  const QJsonObject mail = server.Mail(15000);  // sent once the motion stops
+  ASSERT_FALSE(mail.isEmpty()) << errors.messages.join(u',').toStdString()
+                               << server.server.Output().toStdString();
+  EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
+  const QJsonArray parts = mail[QStringLiteral("tree")][QStringLiteral("parts")].toArray();
+  ASSERT_GE(parts.size(), 2);
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const QByteArray jpeg = QByteArray::fromHex(parts[i][QStringLiteral("body")].toString().toLatin1());
+    EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(640, 480));
+  }
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return QDir(form.State.TempDir).entryList({QStringLiteral("*ms.jpg")}, QDir::Files).isEmpty();
+      },
+      5000));
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }

@@ -14,6 +14,7 @@ headers, the HTML text and each picture's bytes in hex. Each command is printed 
 """
 import asyncio
 import json
+import random
 import socket
 import ssl
 import sys
@@ -112,11 +113,16 @@ class Factory(Controller):
 
 
 def free_port():
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
+    # The program's port field ends at 9999.
+    while True:
+        probe = socket.socket()
+        try:
+            probe.bind(("127.0.0.1", random.randint(2000, 9999)))
+            return probe.getsockname()[1]
+        except OSError:
+            pass
+        finally:
+            probe.close()
 
 
 def main():

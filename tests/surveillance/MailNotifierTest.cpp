@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "MailMessage.h"
+#include "MailNotifier.h"
+#include "MailQueue.h"
+#include "SmtpServers.h"
+#include "TSmtpForm.h"
+#include "UpDown.h"
+
+namespace {
+
+QString Header(const QJsonObject& part, const QString& name) {
+  for (const QJsonValue& header : part[QStringLiteral("headers")].toArray())
+    if (header[0].toString().compare(name, Qt::CaseInsensitive) == 0)
+      return header[1].toString();
+  return {};
+}
+
+QStringList HeaderNames(const QJsonObject& part) {
+  QStringList names;
+  for (const QJsonValue& header : part[QStringLiteral("headers")].toArray())
+    names << header[0].toString();
+  return names;
+}
+
+class MailNotifierTest : public testing::Test {
+protected:
+  MailNotifierTest() {
+    timer.setInterval(5000);
+    smtp.EditMailFrom->setText(QStringLiteral("Lorvex Camera <cam@example.org>"));
+    smtp.EditSMTPIP->setText(QStringLiteral("127.0.0.1"));
+    smtp.EditSMTPUser->setText(QStringLiteral("webcam"));
+    smtp.EditSMTPPwd->setText(QStringLiteral("s3cret"));
+    mailTo.setText(QStringLiteral("Ann <ann@example.org>; bob@example.org"));
+    notifier.SetSmtpForm(&smtp);
+  }
+
+  // A picture in the temporary folder, queued; gives its bytes.
+  QByteArray Queue(const QString& name) {
+    QByteArray bytes(3000, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QFile file(tempDir + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    queue.Append(name);
+    return bytes;
+  }
+
+  bool QueueGone(const QStringList& names, int milliseconds = 10000) {
+    return QTest::qWaitFor(
+        [&] {
+          for (const QString& name : names)
+            if (QFile::exists(tempDir + name))
+              return false;
+          return queue.IsEmpty() && !notifier.MailRunning();
+        },
+        milliseconds);
+  }
+
+  void UseServer(const SmtpServer& server) {
+    smtp.UpDownSMTPPort->SetPosition(server.server.Port());
+  }
+
+  QTemporaryDir temp;
+  QString tempDir = temp.path() + u'/';
+  QTemporaryDir settings;
+  TSmtpForm smtp{settings.path() + QStringLiteral("/lorvex.ini")};
+  QCheckBox email;
+  QLineEdit mailTo;
+  QPushButton cfg;
+  QTimer timer;
+  MailQueue queue;
+  bool visible = true;
+  int dialogs = 0;
+  MailNotifier notifier{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+                        [this] { return visible; }, [this] { ++dialogs; },
+                        std::chrono::milliseconds(3000)};
+};
+
+}  // namespace
+
+// The whole mail as an independent MIME reader sees it: the tree, the headers, the HTML lines,
+// each name four times, the pictures' bytes; over TLS with the login; the files gone afterwards.
+TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
+  SmtpServer server(QStringLiteral("starttls"));
+  UseServer(server);
+  const QStringList names{QStringLiteral("05032004-14h07m09s45ms.jpg"),
+                          QStringLiteral("05032004-14h07m10s5ms.jpg")};
+  QList<QByteArray> pictures;
+  for (const QString& name : names)
+    pictures << Queue(name);
+  notifier.SendQueuedMail();
+  EXPECT_TRUE(timer.isActive());
+  const QJsonObject mail = server.Mail();
+  ASSERT_FALSE(mail.isEmpty());
+  EXPECT_TRUE(QueueGone(names));
+
+  EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
+  EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
+  EXPECT_EQ(mail[QStringLiteral("password")].toString(), QStringLiteral("s3cret"));
+  EXPECT_EQ(mail[QStringLiteral("from")].toString(), QStringLiteral("cam@example.org"));
+  EXPECT_EQ(mail[QStringLiteral("to")].toVariant().toStringList(),
+            (QStringList{QStringLiteral("ann@example.org"), QStringLiteral("bob@example.org")}));
+
+  const QJsonObject top = mail[QStringLiteral("tree")].toObject();
+  EXPECT_EQ(top[QStringLiteral("type")].toString(), QStringLiteral("multipart/related"));
+  EXPECT_TRUE(Header(top, QStringLiteral("Content-Type")).contains(QStringLiteral("type=\"multipart/alternative\"")));
+  EXPECT_EQ(Header(top, QStringLiteral("Subject")), QStringLiteral("Lorvex Mail Notification"));
+  EXPECT_EQ(Header(top, QStringLiteral("MIME-Version")), QStringLiteral("1.0"));
+  EXPECT_TRUE(Header(top, QStringLiteral("From")).contains(QStringLiteral("cam@example.org")));
+  EXPECT_TRUE(Header(top, QStringLiteral("To")).contains(QStringLiteral("bob@example.org")));
+  EXPECT_FALSE(Header(top, QStringLiteral("Date")).isEmpty());
+
+  const QJsonArray parts = top[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(parts.size(), 3);
+  const QJsonObject alternative = parts[0].toObject();
+  EXPECT_EQ(alternative[QStringLiteral("type")].toString(), QStringLiteral("multipart/alternative"));
+  const QJsonArray texts = alternative[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(texts.size(), 2);
+  const QStringList textHeaders{QStringLiteral("Content-Type"), QStringLiteral("Content-Transfer-Encoding")};
+  for (const QJsonValue& text : texts) {
+    EXPECT_EQ(HeaderNames(text.toObject()), textHeaders);
+    EXPECT_EQ(Header(text.toObject(), QStringLiteral("Content-Transfer-Encoding")),
+              QStringLiteral("quoted-printable"));
+  }
+  EXPECT_EQ(Header(texts[0].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
+  EXPECT_EQ(texts[0][QStringLiteral("body")].toString(), QString());
+  EXPECT_EQ(Header(texts[1].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/html"));
+  const QString html = texts[1][QStringLiteral("body")].toString();
+  EXPECT_EQ(html, QStringLiteral(
+      "<html><body style=\"font-family: Verdana\"><p><b>Lorvex Mail Notification - <a href=\""
+      "https://lorvex.example.org/\">https://lorvex.example.org/</a></b></p><hr><p>\r\n"
+      "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m09s45ms.jpg\">\r\n"
+      "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m10s5ms.jpg\">\r\n"
+      "</p></html></body>\r\n"));
+
+  for (int i = 0; i < 2; ++i) {
+    const QJsonObject picture = parts[i + 1].toObject();
+    const QString& name = names[i];
+    EXPECT_EQ(picture[QStringLiteral("type")].toString(), QStringLiteral("image/jpeg"));
+    EXPECT_EQ(HeaderNames(picture).size(), 4);
+    EXPECT_TRUE(Header(picture, QStringLiteral("Content-Type")).contains(QStringLiteral("name=") + name));
+    EXPECT_EQ(Header(picture, QStringLiteral("Content-Transfer-Encoding")), QStringLiteral("base64"));
+    EXPECT_TRUE(Header(picture, QStringLiteral("Content-Disposition")).startsWith(QStringLiteral("attachment")));
+    EXPECT_TRUE(Header(picture, QStringLiteral("Content-Disposition")).contains(QStringLiteral("filename=") + name));
+    EXPECT_EQ(Header(picture, QStringLiteral("Content-ID")), name);
+    EXPECT_EQ(QByteArray::fromHex(picture[QStringLiteral("body")].toString().toLatin1()), pictures[i]);
+    EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(name), 4) << name.toStdString();
+  }
+}
+
+// One send at a time and one start in five seconds; what is queued meanwhile waits, and what
+// was queued while a send ran is deleted unsent at its end.
+TEST_F(MailNotifierTest, TheThrottleAndARunningSendHoldBackRequests) {
+  SmtpServer silent(QStringLiteral("silent"));
+  UseServer(silent);
+  Queue(QStringLiteral("a.jpg"));
+  notifier.SendQueuedMail();
+  ASSERT_TRUE(notifier.MailRunning());
+  Queue(QStringLiteral("b.jpg"));
+  notifier.SendQueuedMail();  // refused: a send runs
+  EXPECT_EQ(queue.Names().size(), 2);
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));  // the time limit ends it
+
+  SmtpServer server(QStringLiteral("plain"));
+  UseServer(server);
+  Queue(QStringLiteral("c.jpg"));
+  ASSERT_TRUE(timer.isActive());
+  notifier.SendQueuedMail();  // refused: inside the five seconds
+  QTest::qWait(300);
+  EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("c.jpg")});
+  notifier.TimerNoNewMailTimer();
+  Queue(QStringLiteral("d.jpg"));
+  notifier.SendQueuedMail();
+  const QJsonObject mail = server.Mail();
+  EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(QStringLiteral("src=3D\"cid:")), 2);
+  EXPECT_TRUE(QueueGone({QStringLiteral("c.jpg"), QStringLiteral("d.jpg")}));
+}
+
+TEST_F(MailNotifierTest, StopMailEndsASendAtOnceAndDeletesTheQueue) {
+  SmtpServer silent(QStringLiteral("silent"));
+  UseServer(silent);
+  MailNotifier patient{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+                       [] { return true; }, [] {}};
+  patient.SetSmtpForm(&smtp);
+  Queue(QStringLiteral("a.jpg"));
+  patient.SendQueuedMail();
+  QTest::qWait(300);
+  ASSERT_TRUE(patient.MailRunning());
+  QElapsedTimer elapsed;
+  elapsed.start();
+  patient.StopMail();
+  EXPECT_LT(elapsed.elapsed(), 2000);
+  EXPECT_FALSE(patient.MailRunning());
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_FALSE(QFile::exists(tempDir + QStringLiteral("a.jpg")));
+}
+
+// A refused step ends the attempt and deletes the pictures; the connection is ended, so the next
+// send starts once the window has closed.
+TEST_F(MailNotifierTest, ARefusedSendDeletesThePicturesAndTheNextOneStarts) {
+  SmtpServer refusing(QStringLiteral("refuse-rcpt"));
+  UseServer(refusing);
+  Queue(QStringLiteral("a.jpg"));
+  notifier.SendQueuedMail();
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
+  SmtpServer server(QStringLiteral("plain"));
+  UseServer(server);
+  notifier.TimerNoNewMailTimer();
+  Queue(QStringLiteral("b.jpg"));
+  notifier.SendQueuedMail();
+  EXPECT_FALSE(server.Mail().isEmpty());
+}
+
+// Addresses the parser rejects, or line breaks, are the caller's error: the window is open, the
+// queue stays, no worker starts.
+TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
+  Queue(QStringLiteral("a.jpg"));
+  const std::pair<QString, QString> refused[] = {
+      {QStringLiteral("Lorvex <cam@example.org>"), QStringLiteral("not an address")},
+      {QStringLiteral("cam@example.org\r\nBcc: x@y.org"), QStringLiteral("ann@example.org")},
+      {QStringLiteral("two@x.org, mailboxes@y.org"), QStringLiteral("ann@example.org")},
+  };
+  for (const auto& [from, to] : refused) {
+    smtp.EditMailFrom->setText(from);
+    mailTo.setText(to);
+    timer.stop();
+    EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error) << to.toStdString();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_FALSE(notifier.MailRunning());
+    EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("a.jpg")});
+  }
+}
+
+TEST(MailMessage, RecipientListsAsUsersWriteThem) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"a@x.org", {"a@x.org"}},
+      {"Ann <a@x.org>, b@y.org; c@z.org", {"a@x.org", "b@y.org", "c@z.org"}},
+      {"\"Smith; Ann, Dr\" <a@x.org>; (c, d; e) b@y.org", {"a@x.org", "b@y.org"}},
+      {"team: a@x.org, b@y.org;, <>, , d@w.org", {"a@x.org", "b@y.org", "d@w.org"}},
+      {"b@y.org (Bob), a@x.org", {"b@y.org", "a@x.org"}},
+      {"", {}},
+      {" <> ; ", {}},
+  };
+  for (const auto& [text, addresses] : cases) {
+    const MailMessage message(QStringLiteral("me@x.org"), QString::fromUtf8(text), {}, QString());
+    EXPECT_EQ(message.RecipientAddresses(), addresses) << text;
+  }
+  EXPECT_THROW(MailMessage(QStringLiteral("me@x.org"), QStringLiteral("a b c"), {}, QString()),
+               std::runtime_error);
+  EXPECT_THROW(MailMessage(QString(), QStringLiteral("a@x.org"), {}, QString()), std::runtime_error);
+}
+
+TEST(MailMessage, APictureGoneBeforeTheSendIsAnError) {
+  const MailMessage message(QStringLiteral("me@x.org"), QStringLiteral("a@x.org"),
+                            {QStringLiteral("gone.jpg")}, QStringLiteral("/nonexistent/"));
+  EXPECT_EQ(message.HtmlLines().size(), 3);
+  EXPECT_THROW(message.Render(QDateTime::currentDateTime()), std::runtime_error);
+}
+
+TEST_F(MailNotifierTest, SwitchingMailOnNeedsAServerAndASender) {
+  smtp.EditSMTPIP->clear();
+  email.setChecked(true);
+  notifier.CheckBoxSurvEmailClick();
+  EXPECT_FALSE(email.isChecked());  // unticked again, and the dialog shown
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(mailTo.isEnabled());
+  EXPECT_TRUE(cfg.isEnabled());
+
+  smtp.EditSMTPIP->setText(QStringLiteral(" "));  // only an empty text fails
+  email.setChecked(true);
+  notifier.CheckBoxSurvEmailClick();
+  EXPECT_TRUE(email.isChecked());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(mailTo.isEnabled());
+  EXPECT_FALSE(cfg.isEnabled());
+
+  Queue(QStringLiteral("a.jpg"));
+  email.setChecked(false);
+  notifier.CheckBoxSurvEmailClick();  // switching off ends the mail and empties the queue
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_TRUE(mailTo.isEnabled());
+
+  // While the window is not shown (the settings load at start-up) only the fields follow.
+  visible = false;
+  smtp.EditSMTPIP->clear();
+  email.setChecked(true);
+  notifier.CheckBoxSurvEmailClick();
+  EXPECT_TRUE(email.isChecked());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_FALSE(mailTo.isEnabled());
+}
