@@ -14,9 +14,9 @@ packages=(
   gstreamer1.0-pipewire
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core trayer xdotool x11-utils weechat-headless weechat-plugins
   python3 python3-pyftpdlib vsftpd qt6-base-private-dev
-  libpipewire-0.3-dev libssl-dev libgmime-3.0-dev python3-aiosmtpd openssl
+  libpipewire-0.3-dev libxcb1-dev libssl-dev libgmime-3.0-dev python3-aiosmtpd openssl
 )
 
 missing=()

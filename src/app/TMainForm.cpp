@@ -13,12 +13,16 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSessionManager>
+#include <QShowEvent>
+#include <QSystemTrayIcon>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include "AppIcon.h"
 #include "CaptionFontDialog.h"
+#include "ChatAnnouncement.h"
 #include "Connectivity.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
@@ -36,10 +40,13 @@
 #include "SurveillancePaths.h"
 #include "TAboutForm.h"
 #include "TSmtpForm.h"
+#include "TaskbarButton.h"
 #include "TempDir.h"
+#include "TrayIcon.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
 #include "UploadFileName.h"
+#include "WeeChatFifo.h"
 
 using ErrorReport::Guarded;
 
@@ -62,6 +69,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
       connectivity_(connectivity ? std::move(connectivity) : std::make_unique<SystemConnectivity>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
+  setWindowIcon(AppIcon());
   BuildControls(this);
   Capture = std::make_unique<GstCapture>(VideoCap);
   Renderer = std::make_unique<SnapshotRenderer>(*Capture);
@@ -70,14 +78,23 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
                                           [this](const QString& target) { SaveAsJPEG(target); });
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
+  Chat = std::make_unique<WeeChatFifo>();
+  Announcement = std::make_unique<ChatAnnouncement>(
+      ChatControls{GroupBoxIrc, EditIrcAc, ButtonIrcAc, CheckBoxOnline, EditRetry}, State, *Chat);
+  Tray = std::make_unique<TrayIcon>(
+      TrayControls{this, CheckBoxOnline, CheckBoxSurv}, *Chat,
+      Guarded([this] { ButtonGrabClick(); }),
+      Guarded([this] { Announcement->ButtonIrcAcClick(); }),
+      Guarded([this] { ButtonAboutClick(); }));
+  Online->MirrorOnline = [this](bool online) { Tray->MirrorOnline(online); };
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(
       MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail},
       State.PendingMailFiles, State.TempDir, [this] { return isVisible(); },
       [this] { SpeedButtonSurvCFGClick(); });
-  // The tray menu's mark follows the box once the tray icon exists.
-  Surveillance = std::make_unique<SurveillanceMonitor>(SurveillanceGroup(), State, State.TempDir,
-                                                       *Capture, *Mail, *Sound, nullptr);
+  Surveillance = std::make_unique<SurveillanceMonitor>(
+      SurveillanceGroup(), State, State.TempDir, *Capture, *Mail, *Sound,
+      [this](bool armed) { Tray->MirrorSurv(armed); });
   EditFTPPasswd->setValidator(new PasswordValidator(EditFTPPasswd));
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -124,6 +141,12 @@ void TMainForm::ConnectHandlers() {
   connect(CheckBoxSurvEmail, &QCheckBox::toggled, this,
           Guarded([this] { Mail->CheckBoxSurvEmailClick(); }));
   connect(TimerNoNewMail, &QTimer::timeout, this, Guarded([this] { Mail->TimerNoNewMailTimer(); }));
+  connect(TimerTrayIcon, &QTimer::timeout, this, Guarded([this] {
+    Tray->TimerTrayIconTimer();
+    Announcement->RefreshChatClientState();
+  }));
+  connect(ButtonIrcAc, &QPushButton::clicked, this,
+          Guarded([this] { Announcement->ButtonIrcAcClick(); }));
   connect(ButtonSurvLocalPath, &QToolButton::clicked, this,
           Guarded([this] { ButtonSurvLocalPathClick(); }));
   connect(ButtonSurvSound, &QToolButton::clicked, this,
@@ -133,7 +156,9 @@ void TMainForm::ConnectHandlers() {
 
 void TMainForm::FormCreate() {
   const QScopedValueRollback starting(starting_, true);
-  // The tray icon is added here once the tray integration exists.
+  trayUsable_ = QSystemTrayIcon::isSystemTrayAvailable();
+  Tray->Add();
+  TimerTrayIcon->start();
   State.TempDir = tempDir_.Path();
   State.UploadCount = 0;
   State.UploadedBytes = 0;
@@ -150,7 +175,7 @@ void TMainForm::FormCreate() {
     LoadFormConfig();
   else
     ApplyFirstRunValues();
-  // The chat client's state is refreshed here once the announcement exists.
+  Announcement->RefreshChatClientState();
   CheckBoxATxtClick();
   FontDialogFont = State.CaptionFont;
   ColorDialogColor = State.BandColor;
@@ -210,6 +235,27 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Minimising hides the window instead, in its place and size; the tray icon brings it back.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable_) {
+    QTimer::singleShot(0, this, [this] {
+      hide();
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+    });
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TMainForm::FormShow() {
+  if (trayUsable_)
+    DropTaskbarButton(this);
+}
+
 PublishControls TMainForm::PublishingControls() const {
   return PublishControls{CheckBoxOnline, GroupBoxFTP,  EditFTPHost,     EditPort,    UpDownPort,
                          EditFTPUser,    EditFTPPasswd, EditFTPPath,    EditFTPFilename,
@@ -227,9 +273,13 @@ void TMainForm::FormDestroy() {
   FTP->Disconnect();
   TimerSurv->stop();
   Mail->StopMail();
+  Tray->Remove();
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
   Surveillance.reset();
+  Tray.reset();
+  Announcement.reset();
+  Chat.reset();
   Mail.reset();
   Sound.reset();
   Online.reset();

@@ -11,7 +11,10 @@
 #include "SurveillanceControls.h"
 #include "TempDir.h"
 
+class ChatAnnouncement;
+class ChatClient;
 class FtpClient;
+class TrayIcon;
 class MailNotifier;
 class SoundPlayer;
 class SurveillanceMonitor;
@@ -45,6 +48,9 @@ public:
   std::unique_ptr<SoundPlayer> Sound;
   std::unique_ptr<MailNotifier> Mail;
   std::unique_ptr<SurveillanceMonitor> Surveillance;
+  std::unique_ptr<ChatClient> Chat;
+  std::unique_ptr<ChatAnnouncement> Announcement;
+  std::unique_ptr<TrayIcon> Tray;
   // What the font and colour dialogs open on.
   TextFont FontDialogFont;
   ColorValue ColorDialogColor = ColorBlack;
@@ -74,6 +80,9 @@ public:
   void SpeedButtonSurvCFGClick();
   void ButtonSurvLocalPathClick();
   void ButtonSurvSoundClick();
+  void FormShow();
+  // Whether a tray took the icon at start-up: without one, hiding would strand the user.
+  bool TrayUsable() const { return trayUsable_; }
 
 signals:
   // The window closed for good: the message loop may end.
@@ -81,6 +90,8 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void ConnectHandlers();
@@ -94,6 +105,7 @@ private:
   QString settingsFile_;
   PrivateTempDir tempDir_;
   bool starting_ = false;
+  bool trayUsable_ = false;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;

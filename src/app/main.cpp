@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "AppIcon.h"
 #include "ErrorReport.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
   QApplication::setFont(QFont(QStringLiteral("Verdana"), 8));
+  QApplication::setWindowIcon(AppIcon());
   // The window may be hidden while the program runs on in the tray; only closing it ends the loop.
   application.setQuitOnLastWindowClosed(false);
 
@@ -26,7 +28,8 @@ int main(int argc, char* argv[]) {
   mainForm->SetDialogs(smtpForm.get(), aboutForm.get());
   QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);
 
-  if (mainForm->State.StartVisible)
+  // Without a tray to bring it back, a hidden start would strand the user.
+  if (mainForm->State.StartVisible || !mainForm->TrayUsable())
     mainForm->show();
   const int result = application.exec();
 

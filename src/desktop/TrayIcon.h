@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+
+#include "TrayControls.h"
+
+class ChatClient;
+class QAction;
+class QMenu;
+
+// The program's icon in the desktop's notification area, from start-up to the end: a left click
+// hides or shows the main window, the menu drives publishing, surveillance, the local grab, the
+// chat announcement, the About box and closing.
+class TrayIcon : public QObject {
+  Q_OBJECT
+public:
+  using Command = std::function<void()>;
+
+  TrayIcon(const TrayControls& controls, ChatClient& chat, Command grab, Command announce,
+           Command about);
+  ~TrayIcon() override;
+
+  void Add();
+  void Remove();
+  void TimerTrayIconTimer();
+  void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
+  void PopupEnabledClick();
+  void PopupSurvClick();
+  void PopupCloseClick();
+  // The marks follow the boxes' click handlers.
+  void MirrorOnline(bool online);
+  void MirrorSurv(bool armed);
+  // Enables the chat item as the client is found when the menu opens.
+  void MenuOpening();
+
+  QSystemTrayIcon* Icon;
+  QMenu* PopupMenuTray;
+  QAction* PopupEnabled;
+  QAction* PopupLocalGrab;
+  QAction* PopupChat;
+  QAction* PopupSurv;
+  QAction* PopupAbout;
+  QAction* PopupClose;
+
+private:
+  TrayControls controls_;
+  ChatClient& chat_;
+};

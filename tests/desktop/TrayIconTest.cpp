@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include "ErrorCollector.h"
+#include "FormEnvironment.h"
+#include "TMainForm.h"
+#include "TrayIcon.h"
+
+// The program's tray icon in a real XEmbed tray (trayer under Xvfb, started by the test run):
+// clicked with the pointer as a user would.
+namespace {
+
+// Set before the application object exists: X11 on the tray's display, and no session bus, so
+// Qt docks its icon in the XEmbed tray.
+const bool OnTheTrayDisplay = [] {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("DISPLAY", LORVEX_TRAY_DISPLAY);
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  return true;
+}();
+
+void Pointer(const QStringList& actions) {
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), actions);
+  ASSERT_TRUE(xdotool.waitForFinished(10000));
+}
+
+void ClickIcon(const TrayIcon& tray, int button) {
+  // Apart from the click before, so the two are not one double click (which does nothing).
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  const QPoint centre = tray.Icon->geometry().center();
+  Pointer({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+           QStringLiteral("click"), QString::number(button)});
+}
+
+QString WindowStates(const QWidget& window) {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_STATE")});
+  xprop.waitForFinished(10000);
+  return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+class TrayIconTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(form.TrayUsable());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->Icon->geometry().isValid(); }, 5000));
+  }
+
+  FormEnvironment environment;
+  ErrorCollector errors;
+  TMainForm form{environment.SettingsFile()};
+};
+
+}  // namespace
+
+TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) {
+  EXPECT_TRUE(WindowStates(form).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+  const QRect place = form.geometry();
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
+  EXPECT_EQ(form.geometry(), place);
+  EXPECT_TRUE(WindowStates(form).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+
+  form.showMinimized();  // minimising hides instead
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_EQ(form.geometry(), place);
+}
+
+TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
+  ClickIcon(*form.Tray, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  QStringList captions;
+  for (const QAction* item : form.Tray->PopupMenuTray->actions())
+    captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("Enable FTP Update"), QStringLiteral("-"),
+                                   QStringLiteral("Grab"), QStringLiteral("WeeChat msg"),
+                                   QStringLiteral("Enable Surveillance"), QStringLiteral("-"),
+                                   QStringLiteral("About"), QStringLiteral("-"),
+                                   QStringLiteral("Close")}));
+  EXPECT_FALSE(form.Tray->PopupChat->isEnabled());  // no WeeChat runs here
+  Pointer({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Tray->PopupMenuTray->isVisible(); }, 5000));
+
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  form.Tray->PopupClose->trigger();
+  EXPECT_TRUE(closed);
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("Visible=0\r\n"));
+}
