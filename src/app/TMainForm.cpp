@@ -347,6 +347,8 @@ void TMainForm::ButtonGrabClick() {
                  dialog.setAcceptMode(QFileDialog::AcceptSave);
                  dialog.setNameFilter(QStringLiteral("JPEG (*.jpg)"));
                  dialog.setDefaultSuffix(QStringLiteral("jpg"));
+                 // The chosen file is replaced without a question, as the grab always did.
+                 dialog.setOption(QFileDialog::DontConfirmOverwrite);
                  dialog.selectFile(proposedName);
                  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0)
                                                            : QString();

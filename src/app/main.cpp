@@ -3,6 +3,7 @@
 
 #include "AppIcon.h"
 #include "ErrorReport.h"
+#include "SettingsLocation.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
   // The window may be hidden while the program runs on in the tray; only closing it ends the loop.
   application.setQuitOnLastWindowClosed(false);
 
-  const QString settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/lorvex.ini");
+  const QString settingsFile = SettingsFileFor(QCoreApplication::applicationDirPath());
   std::unique_ptr<TMainForm> mainForm;
   try {
     mainForm = std::make_unique<TMainForm>(settingsFile);

@@ -12,14 +12,6 @@
 
 namespace {
 
-// Writable for this user and not marked read-only: a file or folder without any write bit is
-// left alone even by a user, such as root, whom the system would let write it.
-bool Writable(const QByteArray& path) {
-  struct stat status {};
-  return ::stat(path.constData(), &status) == 0 && (status.st_mode & 0222) != 0 &&
-         ::access(path.constData(), W_OK) == 0;
-}
-
 // The file a symbolic link leads to, also when the link dangles; the path itself otherwise.
 QString Target(const QString& path) {
   const QFileInfo info(path);
@@ -57,14 +49,21 @@ bool Replace(const QString& path, const QByteArray& content) {
 
 }  // namespace
 
+bool IsWritableByUser(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  return ::stat(name.constData(), &status) == 0 && (status.st_mode & 0222) != 0 &&
+         ::access(name.constData(), W_OK) == 0;
+}
+
 void WriteSettingsFile(const QString& path, const QByteArray& content) {
   const QString target = Target(path);
   const QByteArray targetName = QFile::encodeName(target);
   const bool exists = QFileInfo::exists(target);
-  const bool folderWritable = Writable(QFile::encodeName(QFileInfo(target).absolutePath()));
+  const bool folderWritable = IsWritableByUser(QFileInfo(target).absolutePath());
   bool saved = false;
   // A read-only file stays as it is: the user's choice stands.
-  if (!exists || Writable(targetName)) {
+  if (!exists || IsWritableByUser(target)) {
     if (folderWritable)
       saved = Replace(target, content);
     else if (exists)

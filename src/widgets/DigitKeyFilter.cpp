@@ -5,7 +5,8 @@
 bool DigitKeyFilter::Accepts(int key, const QString& typed) {
   if (key == Qt::Key_Backspace)
     return false;
-  if (key == Qt::Key_Delete || typed.isEmpty())
+  // Tab and Shift+Tab move the focus; they type nothing into the field.
+  if (key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab || typed.isEmpty())
     return true;
   return typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 
 // Lets only the digits 0 to 9 through as typed characters. Backspace and every other typed
-// character are discarded; keys that type nothing (Delete, arrows) pass.
+// character are discarded; keys that type nothing (Delete, arrows, Tab and Shift+Tab) pass.
 class DigitKeyFilter : public QObject {
   Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -69,6 +71,25 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   form.ButtonGrabClick();
   EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 1);
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
+
+  // Choosing the existing file replaces it without a question (a question would be a modal box
+  // left open: it is answered "no" here and counted).
+  QFile(target + QStringLiteral(".jpg")).resize(10);
+  int questions = 0;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++questions;
+      box->reject();
+    }
+  });
+  AnswerNextDialog(true, [&](QWidget* widget) {
+    static_cast<QFileDialog*>(widget)->selectFile(target + QStringLiteral(".jpg"));
+    watchdog.start(500);
+  });
+  form.ButtonGrabClick();
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(QImage(target + QStringLiteral(".jpg")).size(), QSize(640, 480));
 }
 
 // Started with "Enabled" ticked, the program publishes a fresh snapshot every period, rides out

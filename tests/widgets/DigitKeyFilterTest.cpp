@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -23,6 +24,8 @@ TEST(DigitKeyFilter, LetsOnlyDigitsAndNonTypingKeysThrough) {
       {Qt::Key_Delete, QStringLiteral("\x7f"), true},
       {Qt::Key_Left, QString(), true},
       {Qt::Key_Right, QString(), true},
+      {Qt::Key_Tab, QStringLiteral("\t"), true},
+      {Qt::Key_Backtab, QString(), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DigitKeyFilter::Accepts(c.key, c.typed), c.accepted) << c.typed.toStdString();
@@ -39,4 +42,22 @@ TEST(DigitKeyFilter, TypedKeysReachTheFieldOnlyWhenDigits) {
   QTest::keyClick(&edit, Qt::Key_Home);
   QTest::keyClick(&edit, Qt::Key_Delete);
   EXPECT_EQ(edit.text(), QStringLiteral("11"));
+}
+
+// Keyboard users leave a number field with Tab and Shift+Tab.
+TEST(DigitKeyFilter, TabAndShiftTabLeaveTheField) {
+  QWidget window;
+  auto* before = new QLineEdit(&window);
+  auto* number = new QLineEdit(&window);
+  auto* after = new QLineEdit(&window);
+  number->installEventFilter(new DigitKeyFilter(number));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_Tab);
+  EXPECT_TRUE(after->hasFocus());
+  number->setFocus();
+  QTest::keyClick(number, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(before->hasFocus());
 }

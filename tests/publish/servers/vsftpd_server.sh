@@ -38,6 +38,8 @@ connect_from_port_20=NO
 seccomp_sandbox=NO
 secure_chroot_dir=$dir/empty
 xferlog_enable=NO
+ftp_username=daemon
 CONF
 echo "PORT $port"
-exec /usr/sbin/vsftpd "$dir/vsftpd.conf"
+# The copy unpacked by the test command, never a system service.
+exec "$(dirname "$0")/../../../.test-servers/vsftpd/usr/sbin/vsftpd" "$dir/vsftpd.conf"
