@@ -6,15 +6,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The face fontconfig really draws for the font (DejaVu Sans for a missing Verdana), with the
+// font's size and style.
+QFont DrawnFont(const QFont& font) {
+  QFont drawn = font;
+  drawn.setFamily(QFontInfo(font).family());
+  return drawn;
+}
+
+bool SameChoice(const QFont& a, const QFont& b) {
+  return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.bold() == b.bold() &&
+         a.italic() == b.italic() && a.underline() == b.underline() &&
+         a.strikeOut() == b.strikeOut();
+}
+
+}  // namespace
+
 CaptionFontDialog::CaptionFontDialog(const TextFont& initial, QWidget* parent)
     : QDialog(parent),
-      fonts_(new QFontDialog(initial.font, this)),
+      initial_(initial.font),
+      shown_(DrawnFont(initial.font)),
+      fonts_(new QFontDialog(shown_, this)),
       colorButton_(new QPushButton(QStringLiteral("Colour..."), this)),
       color_(initial.color) {
   setWindowTitle(QStringLiteral("Font"));
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   fonts_->setWindowFlags(Qt::Widget);
-  fonts_->setCurrentFont(initial.font);
+  fonts_->setCurrentFont(shown_);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* layout = new QVBoxLayout(this);
@@ -29,7 +49,9 @@ CaptionFontDialog::CaptionFontDialog(const TextFont& initial, QWidget* parent)
 }
 
 TextFont CaptionFontDialog::SelectedFont() const {
-  return TextFont{fonts_->currentFont(), color_};
+  // Unchanged, the font stays as stored (its name "Verdana" too), not the face drawn for it.
+  const QFont chosen = fonts_->currentFont();
+  return TextFont{SameChoice(chosen, shown_) ? initial_ : chosen, color_};
 }
 
 void CaptionFontDialog::PickColor() {

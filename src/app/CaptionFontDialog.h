@@ -7,7 +7,8 @@
 class QFontDialog;
 class QPushButton;
 
-// Picks the caption's face, size, style and colour in one dialog.
+// Picks the caption's face, size, style and colour in one dialog. It opens on the face that is
+// really drawn for the caption font; confirmed unchanged, the caption font stays as it was.
 class CaptionFontDialog : public QDialog {
   Q_OBJECT
 public:
@@ -19,6 +20,8 @@ private:
   void PickColor();
   void ShowColor();
 
+  QFont initial_;
+  QFont shown_;
   QFontDialog* fonts_;
   QPushButton* colorButton_;
   ColorValue color_;

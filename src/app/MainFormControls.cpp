@@ -121,12 +121,13 @@ void MainFormControls::BuildLorvexPage(QWidget* page) {
   LabelStatus->setFont(bold);
 
   auto* general = new QGridLayout(GroupBoxMain);
-  general->addWidget(CheckBoxOnline, 0, 0, 1, 4);
+  general->addWidget(CheckBoxOnline, 0, 0, 1, 5);
   general->addWidget(MakeLabel(QStringLiteral("Update every  :"), GroupBoxMain), 1, 0);
   general->addWidget(EditRetry, 1, 1);
   general->addWidget(UpDownRetry, 1, 2);
   general->addWidget(MakeLabel(QStringLiteral("Secs."), GroupBoxMain), 1, 3);
-  general->addWidget(LabelStatus, 2, 0, 1, 4);
+  general->setColumnStretch(4, 1);  // "Secs." stays beside its arrows
+  general->addWidget(LabelStatus, 2, 0, 1, 5);
 
   auto* grid = new QGridLayout(page);
   grid->addWidget(VideoCap, 0, 0, 1, 3);
@@ -226,17 +227,23 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
       {"%u", ": Total kb uploaded since online"},
       {"%r", ": Refresh rate (in secs.)"},
   };
-  int row = 2;
+  // One compact table: each placeholder right beside its description.
+  auto* table = new QGridLayout;
+  table->setHorizontalSpacing(4);
+  table->setVerticalSpacing(0);
+  table->setColumnStretch(1, 1);
+  int row = 0;
   for (const auto& entry : legend) {
     auto* placeholder = MakeLabel(QString::fromLatin1(entry[0]), GroupBoxIrc);
     QFont bold = placeholder->font();
     bold.setBold(true);
     placeholder->setFont(bold);
-    irc->addWidget(placeholder, row, 0);
-    irc->addWidget(MakeLabel(QString::fromLatin1(entry[1]), GroupBoxIrc), row, 1);
+    table->addWidget(placeholder, row, 0);
+    table->addWidget(MakeLabel(QString::fromLatin1(entry[1]), GroupBoxIrc), row, 1);
     ++row;
   }
-  irc->addWidget(ButtonIrcAc, row, 1, Qt::AlignRight);
+  irc->addLayout(table, 2, 0, 1, 2);
+  irc->addWidget(ButtonIrcAc, 3, 1, Qt::AlignRight);
 
   GroupBoxSurv = Named(new QGroupBox(QStringLiteral(" Surveillance "), page), "GroupBoxSurv");
   CheckBoxSurv = Named(new QCheckBox(QStringLiteral("Enabled"), GroupBoxSurv), "CheckBoxSurv");
@@ -256,7 +263,6 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   EditSurvMailTo = MakeEdit("EditSurvMailTo", {}, GroupBoxSurv);
   SpeedButtonSurvCFG =
       Named(new QPushButton(QStringLiteral("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
-  SpeedButtonSurvCFG->setFlat(true);
 
   auto* surv = new QGridLayout(GroupBoxSurv);
   surv->addWidget(CheckBoxSurv, 0, 0);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "MakerPage.h"
 
@@ -20,13 +21,14 @@ QFont Verdana(int pixels, bool bold = false) {
   return font;
 }
 
+// Short enough that all six lines show in the memo with the faces Debian draws for Verdana.
 const char* const Credits =
-    "Built with Qt 6 and the GNU C++ compiler.\n"
+    "Built with GCC 12 and Qt 6.4.\n"
     "Gaussian blur by Mara Lindqvist.\n"
-    "Camera capture through GStreamer 1.22 by the GStreamer team.\n"
-    "Tray menu look by the Qt project.\n"
+    "Capture: GStreamer 1.22 by the GStreamer team.\n"
+    "Tray menu: Qt 6.4 by The Qt Company.\n"
     "\n"
-    "Thanks to Jonas Weber for testing the first version and to Ines Duarte for the cameras.";
+    "Thanks: Jonas Weber (testing), Ines Duarte (cameras).";
 
 }  // namespace
 
@@ -47,6 +49,9 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   MemoAbout->setReadOnly(true);
   MemoAbout->setEnabled(false);
   MemoAbout->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MemoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoAbout->document()->setDocumentMargin(0);
   MemoAbout->setPlainText(QString::fromUtf8(Credits));
   QPalette memoPalette = MemoAbout->palette();
   memoPalette.setColor(QPalette::Base, palette().color(QPalette::Button));

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,7 +26,7 @@ UpDown::UpDown(QLineEdit* associate, int minimum, int maximum, bool thousands, Q
     button->setFixedSize(16, 11);
   }
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(2, 2, 2, 2);  // room for the focus frame
   layout->setSpacing(0);
   layout->addWidget(up_);
   layout->addWidget(down_);
@@ -56,6 +58,22 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void UpDown::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+    Step(event->key() == Qt::Key_Up ? 1 : -1);
+  else
+    QWidget::keyPressEvent(event);
+}
+
+void UpDown::paintEvent(QPaintEvent*) {
+  if (!hasFocus())
+    return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 void UpDown::AssociateEdited(const QString& text) {

@@ -22,6 +22,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // In the tab chain it shows its focus with a frame, and the arrow keys step it.
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void AssociateEdited(const QString& text);

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -288,10 +290,27 @@ TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
   form.ButtonFntClick();
   EXPECT_EQ(form.State.CaptionFont.font, before.font);
 
-  AnswerNextDialog(true);
+  // It opens on the face drawn for the stored one (Verdana is missing on Debian), size and
+  // style kept; confirmed unchanged, the stored font stays exactly.
+  ASSERT_EQ(before.font.family(), QStringLiteral("Verdana"));
+  AnswerNextDialog(true, [&](QWidget* widget) {
+    const QFont shown = widget->findChild<QFontDialog*>()->currentFont();
+    EXPECT_EQ(shown.family(), QFontInfo(before.font).family());
+    EXPECT_EQ(shown.pointSize(), 9);
+    EXPECT_TRUE(shown.bold());
+  });
   form.ButtonFntClick();
+  EXPECT_EQ(form.State.CaptionFont.font, before.font);
   EXPECT_EQ(form.State.CaptionFont.color, before.color);
-  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), before.font.pointSize());
+
+  AnswerNextDialog(true, [&](QWidget* widget) {
+    QFont larger = widget->findChild<QFontDialog*>()->currentFont();
+    larger.setPointSize(14);
+    widget->findChild<QFontDialog*>()->setCurrentFont(larger);
+  });
+  form.ButtonFntClick();
+  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 14);
+  EXPECT_TRUE(form.State.CaptionFont.font.bold());
 }
 
 TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {

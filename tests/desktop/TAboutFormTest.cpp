@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +36,12 @@ TEST(TAboutForm, LayoutAndCredits) {
   EXPECT_FALSE(form.MemoAbout->isEnabled());
   EXPECT_EQ(form.MemoAbout->toPlainText().split(u'\n').size(), 6);
   EXPECT_EQ(LinkColor(form), QColor(Qt::black));
+
+  // All six lines show in the memo's box with the fonts the system draws: nothing to scroll.
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.MemoAbout->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(form.MemoAbout->verticalScrollBar()->isVisible());
 }
 
 TEST(TAboutForm, LinkTurnsBlueUnderThePointerAndOpensThePage) {

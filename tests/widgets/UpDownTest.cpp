@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -49,6 +51,28 @@ TEST(UpDown, ArrowKeysInTheEditStepThePosition) {
   EXPECT_EQ(upDown.Position(), 9999);
   QTest::keyClick(&edit, Qt::Key_Down);
   EXPECT_EQ(edit.text(), QStringLiteral("9998"));
+}
+
+// Reached with Tab, the arrows show their focus and the arrow keys step them.
+TEST(UpDown, FocusedArrowsShowItAndStepWithTheKeys) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  auto* upDown = new UpDown(edit, 1, 10, false, &window);
+  upDown->SetPosition(5);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_TRUE(upDown->hasFocus());
+  const QImage focused = upDown->grab().toImage();
+  QTest::keyClick(upDown, Qt::Key_Up);
+  EXPECT_EQ(upDown->Position(), 6);
+  QTest::keyClick(upDown, Qt::Key_Down);
+  QTest::keyClick(upDown, Qt::Key_Down);
+  EXPECT_EQ(upDown->Position(), 4);
+  edit->setFocus();
+  EXPECT_NE(upDown->grab().toImage(), focused);  // the focus frame is drawn only while focused
 }
 
 TEST(UpDown, ThousandsSeparatorFollowsTheLocale) {
