@@ -26,7 +26,7 @@ if [ "$profile" = test ]; then
     gstreamer1.0-tools gstreamer1.0-plugins-base-apps
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber
     libpipewire-0.3-dev
-    xvfb xauth x11-utils trayer xdotool
+    xvfb xauth x11-utils trayer xdotool openbox
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g

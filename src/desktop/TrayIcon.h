@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSystemTrayIcon>
 #include <functional>
 
@@ -44,7 +45,13 @@ public:
   QAction* PopupAbout;
   QAction* PopupClose;
 
+protected:
+  // Keeps the menu from taking the release of the click that opened it as a choice.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   TrayControls controls_;
   ChatClient& chat_;
+  QPoint openedAt_;
+  bool pressedInMenu_ = false;
 };

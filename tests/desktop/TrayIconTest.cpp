@@ -20,16 +20,19 @@ namespace {
 // Set before the application object exists: X11 on the tray's display, and no session bus, so
 // Qt docks its icon in the XEmbed tray.
 const bool OnTheTrayDisplay = [] {
+  QFile display(QStringLiteral(LORVEX_TRAY_DIR "/display"));
+  display.open(QIODevice::ReadOnly);
   qputenv("QT_QPA_PLATFORM", "xcb");
-  qputenv("DISPLAY", LORVEX_TRAY_DISPLAY);
+  qputenv("DISPLAY", ':' + display.readAll().trimmed());
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   return true;
 }();
 
+// The program goes on handling events while xdotool acts, as it would under a user's hand.
 void Pointer(const QStringList& actions) {
   QProcess xdotool;
   xdotool.start(QStringLiteral("xdotool"), actions);
-  ASSERT_TRUE(xdotool.waitForFinished(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
 }
 
 void ClickIcon(const TrayIcon& tray, int button) {
@@ -86,6 +89,10 @@ TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) 
 TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
   ClickIcon(*form.Tray, 3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  // The click's own release, under the item that opened beneath the pointer, chooses nothing.
+  QTest::qWait(500);
+  EXPECT_TRUE(form.Tray->PopupMenuTray->isVisible());
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   QStringList captions;
   for (const QAction* item : form.Tray->PopupMenuTray->actions())
     captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
