@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "GaussianBlur.h"
+#include "HelperThread.h"
 
 namespace {
 
@@ -19,12 +20,24 @@ QImage RandomFrame(int width, int height) {
 template <void (*Blur)(QImage&, double)>
 void BM_Blur(benchmark::State& state) {
   // Blurred again and again in place: the cost does not depend on the picture.
+  HelperThread::SetEnabled(true);
   QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
     Blur(frame, static_cast<double>(state.range(2)));
     benchmark::DoNotOptimize(frame.constBits());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+// The same on one core, to show what the second one brings at each size.
+void BM_BlurOneCore(benchmark::State& state) {
+  HelperThread::SetEnabled(false);
+  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    GaussianBlur(frame, static_cast<double>(state.range(2)));
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  HelperThread::SetEnabled(true);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -37,4 +50,5 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(BM_Blur<GaussianBlur>)->Apply(Sizes);
+BENCHMARK(BM_BlurOneCore)->Apply(Sizes);
 BENCHMARK(BM_Blur<GaussianBlurReference>)->Apply(Sizes)->Iterations(3);

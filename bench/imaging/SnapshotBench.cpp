@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstring>
 
 #include "GstCapture.h"
+#include "JpegWriter.h"
 #include "SnapshotRenderer.h"
 
 namespace {
@@ -38,9 +40,22 @@ void BM_SaveAsJPEG(benchmark::State& state) {
   state.counters["jpeg_width"] = QImage(target).width();
 }
 
+// For scale: libjpeg-turbo's compression of the same frame alone, at the same quality.
+void BM_JpegEncodeAlone(benchmark::State& state) {
+  QImage frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+               QImage::Format_BGR888);
+  frame.fill(Qt::darkCyan);
+  for (int y = 0; y < frame.height(); y += 2)
+    std::memset(frame.scanLine(y), y & 0xFF, static_cast<std::size_t>(frame.width()));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(CompressJpeg(frame, 50).size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_SaveAsJPEG)->Args({640, 480})->Args({1920, 1080})->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegEncodeAlone)->Args({640, 480})->Args({1920, 1080})->ArgNames({"w", "h"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

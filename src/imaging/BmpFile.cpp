@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
-#include "ReplacingFile.h"
 
 namespace {
 
@@ -55,6 +55,12 @@ QImage ReadPlain24(int descriptor) {
     return {};
   const off_t rowBytes = (3 * static_cast<off_t>(width) + 3) & ~off_t{3};
   QImage picture(width, static_cast<int>(height), QImage::Format_BGR888);
+  // Rows from the top with the picture's own row length: the whole block in one read.
+  if (rawHeight < 0 && picture.bytesPerLine() == rowBytes)
+    return ReadExactly(descriptor, picture.bits(), static_cast<std::size_t>(picture.sizeInBytes()),
+                       offset)
+               ? picture
+               : QImage();
   for (int y = 0; y < height; ++y) {
     const off_t stored = rawHeight < 0 ? y : height - 1 - y;
     if (!ReadExactly(descriptor, picture.scanLine(y), 3 * static_cast<std::size_t>(width),
@@ -93,7 +99,7 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   PutLittleEndian(header, 54, 4);
   PutLittleEndian(header, 40, 4);
   PutLittleEndian(header, width, 4);
-  PutLittleEndian(header, height, 4);  // positive: rows from the bottom
+  PutLittleEndian(header, 0u - height, 4);  // negative: rows from the top, as the picture keeps them
   PutLittleEndian(header, 1, 2);
   PutLittleEndian(header, 24, 2);
   PutLittleEndian(header, 0, 4);  // no compression
@@ -103,23 +109,44 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   PutLittleEndian(header, 0, 4);
   PutLittleEndian(header, 0, 4);
 
-  // The picture's rows already have the file's 4-byte alignment; only the padding is zeroed.
+  // The picture's rows have the file's 4-byte alignment: written as they lie in memory, unless
+  // their padding bytes (never set) would have to be zeroed first.
+  const bool padded = rowBytes != width * 3;
   std::vector<unsigned char> rows;
-  const bool padded = rowBytes != width * 3 || picture.bytesPerLine() != rowBytes;
   if (padded) {
     rows.assign(pixelBytes, 0);
     for (std::uint32_t y = 0; y < height; ++y)
-      std::memcpy(rows.data() + (height - 1 - y) * rowBytes,
-                  picture.constScanLine(static_cast<int>(y)), width * 3);
+      std::memcpy(rows.data() + y * rowBytes, picture.constScanLine(static_cast<int>(y)), width * 3);
   }
+  const unsigned char* pixels = padded ? rows.data() : picture.constBits();
 
-  ReplacingFile file(path);
-  bool written = file.Write(header.data(), header.size());
-  if (padded) {
-    written = written && file.Write(rows.data(), rows.size());
-  } else {
-    for (int y = picture.height() - 1; written && y >= 0; --y)
-      written = file.Write(picture.constScanLine(y), rowBytes);
+  // The capture file is private to this run: overwritten in place, in one write.
+  const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0)
+    return false;
+  iovec parts[2] = {{header.data(), header.size()}, {const_cast<unsigned char*>(pixels), pixelBytes}};
+  const std::size_t total = header.size() + pixelBytes;
+  std::size_t written = 0;
+  while (written < total) {
+    // What is left of the header and the pixels after the bytes already written.
+    iovec rest[2];
+    int count = 0;
+    std::size_t skip = written;
+    for (const iovec& part : parts) {
+      if (skip >= part.iov_len) {
+        skip -= part.iov_len;
+        continue;
+      }
+      rest[count++] = {static_cast<unsigned char*>(part.iov_base) + skip, part.iov_len - skip};
+      skip = 0;
+    }
+    const ssize_t done = ::writev(descriptor, rest, count);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done <= 0)
+      break;
+    written += static_cast<std::size_t>(done);
   }
-  return written && file.Commit(false);
+  return ::close(descriptor) == 0 && written == total;
 }

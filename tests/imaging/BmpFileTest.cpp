@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -29,6 +31,32 @@ TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
     for (int x = 0; x < 5; ++x)
       EXPECT_EQ(read.pixelColor(x, y), picture.pixelColor(x, y));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// What the program writes it reads back byte for byte, with and without row padding; a link put
+// where the capture file goes is not followed.
+TEST(BmpFile, RoundTripsAndRefusesALink) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/Capture.bmp");
+  for (const int width : {4, 5, 640}) {
+    QImage picture(width, 7, QImage::Format_BGR888);
+    for (int y = 0; y < 7; ++y)
+      for (int i = 0; i < 3 * width; ++i)
+        picture.scanLine(y)[i] = static_cast<uchar>(i * 7 + y * 31);
+    ASSERT_TRUE(WriteBmp24(picture, path));
+    const QImage read = ReadBmp24(path);
+    ASSERT_EQ(read.size(), picture.size()) << width;
+    for (int y = 0; y < 7; ++y)
+      EXPECT_EQ(std::memcmp(read.constScanLine(y), picture.constScanLine(y), 3 * width), 0) << width;
+  }
+  const QString target = dir.path() + QStringLiteral("/elsewhere");
+  QFile(target).open(QIODevice::WriteOnly);
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::link(target, path));
+  QImage picture(2, 2, QImage::Format_BGR888);
+  picture.fill(Qt::red);
+  EXPECT_FALSE(WriteBmp24(picture, path));
+  EXPECT_EQ(QFileInfo(target).size(), 0);
 }
 
 TEST(BmpFile, AnUnwritablePathLeavesNothing) {
