@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "LineBreak.h"
 #include "NetError.h"
 
 namespace {
@@ -33,16 +34,11 @@ std::string LocalHostName() {
 
 }  // namespace
 
-void RequireOneMailLine(const std::string& text, const std::string& what) {
-  if (text.find_first_of("\r\n") != std::string::npos)
-    throw NetError("The mail " + what + " must not contain a line break");
-}
-
 void SmtpClient::SetServer(const std::string& host, int port, const std::string& user,
                            const std::string& password) {
-  RequireOneMailLine(host, "server");
-  RequireOneMailLine(user, "login");
-  RequireOneMailLine(password, "password");
+  RequireOneLine(host, "mail server");
+  RequireOneLine(user, "mail login");
+  RequireOneLine(password, "mail password");
   host_ = host;
   port_ = port;
   user_ = user;
@@ -142,9 +138,9 @@ void SmtpClient::Login() {
 
 void SmtpClient::Send(const std::string& sender, const std::vector<std::string>& recipients,
                       const std::string& message) {
-  RequireOneMailLine(sender, "sender");
+  RequireOneLine(sender, "mail sender");
   for (const std::string& recipient : recipients)
-    RequireOneMailLine(recipient, "recipient");
+    RequireOneLine(recipient, "mail recipient");
   if (!control_.IsOpen())
     throw NetError("Not connected");
   Command("RSET");

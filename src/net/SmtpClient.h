@@ -69,6 +69,3 @@ private:
   AbortSignal abort_;
   Socket control_{abort_};
 };
-
-// Refuses a text holding CR or LF, naming what it is.
-void RequireOneMailLine(const std::string& text, const std::string& what);

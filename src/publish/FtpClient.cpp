@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LineBreak.h"
 #include "NetError.h"
 
 namespace {
@@ -62,16 +63,11 @@ std::string PortArgument(const in_addr& address, int port) {
 
 }  // namespace
 
-void RequireOneLine(const std::string& text, const std::string& what) {
-  if (text.find_first_of("\r\n") != std::string::npos)
-    throw NetError("The FTP " + what + " must not contain a line break");
-}
-
 void FtpClient::SetServer(const std::string& host, int port, const std::string& user,
                           const std::string& password) {
-  RequireOneLine(host, "host");
-  RequireOneLine(user, "user name");
-  RequireOneLine(password, "password");
+  RequireOneLine(host, "FTP host");
+  RequireOneLine(user, "FTP user name");
+  RequireOneLine(password, "FTP password");
   host_ = host;
   port_ = port;
   user_ = user;
@@ -129,12 +125,12 @@ void FtpClient::ConnectAndLogin() {
 }
 
 void FtpClient::ChangeDir(const std::string& path) {
-  RequireOneLine(path, "path");
+  RequireOneLine(path, "FTP path");
   Expect(Command("CWD " + path), {200, 250}, "CWD");
 }
 
 void FtpClient::Store(const std::string& localFile, const std::string& remoteName) {
-  RequireOneLine(remoteName, "file name");
+  RequireOneLine(remoteName, "FTP file name");
   if (!control_.IsOpen())
     throw NetError("Not connected");
   const LocalFile file(localFile);  // a missing file fails before the server is asked

@@ -65,6 +65,3 @@ private:
   AbortSignal abort_;
   Socket control_{abort_};
 };
-
-// Refuses a text holding CR or LF, naming what it is.
-void RequireOneLine(const std::string& text, const std::string& what);

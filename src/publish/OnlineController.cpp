@@ -13,6 +13,7 @@
 #include "DateTimeText.h"
 #include "FieldColor.h"
 #include "FtpClient.h"
+#include "LineBreak.h"
 #include "PublishState.h"
 #include "ResponsiveWait.h"
 #include "StatusTexts.h"
@@ -88,8 +89,8 @@ void OnlineController::GoOnline() {
   try {
     // A line break in any of these would inject an FTP command: refused before anything is sent.
     ftp_.SetServer(host.toStdString(), controls_.UpDownPort->Position(), user, password);
-    RequireOneLine(path, "path");
-    RequireOneLine(controls_.EditFTPFilename->text().toStdString(), "file name");
+    RequireOneLine(path, "FTP path");
+    RequireOneLine(controls_.EditFTPFilename->text().toStdString(), "FTP file name");
   } catch (const std::exception&) {
     controls_.CheckBoxOnline->setChecked(false);
     throw;

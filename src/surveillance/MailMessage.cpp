@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "LineBreak.h"
 #include "MakerPage.h"
 
 namespace {
@@ -29,11 +30,6 @@ struct GObjectUnref {
 };
 template <typename T>
 using Owned = std::unique_ptr<T, GObjectUnref>;
-
-void RequireOneLine(const std::string& text, const std::string& what) {
-  if (text.find_first_of("\r\n") != std::string::npos)
-    throw std::runtime_error("The mail " + what + " must not contain a line break");
-}
 
 // Every mailbox of the list, those of groups included, in order; "<>" dropped.
 void CollectMailboxes(InternetAddressList* list, InternetAddressList* into) {
@@ -151,8 +147,8 @@ MailMessage::MailMessage(const QString& sender, const QString& recipients,
       names_(names),
       folder_(folder) {
   InitGMime();
-  RequireOneLine(sender_, "sender");
-  RequireOneLine(recipients_, "recipients");
+  RequireOneLine(sender_, "mail sender");
+  RequireOneLine(recipients_, "mail recipients");
   const Owned<InternetAddressList> from = ParseMailboxes(sender_);
   if (!from || internet_address_list_length(from.get()) != 1)
     throw std::runtime_error("Invalid sender address: \"" + sender_ + "\"");
