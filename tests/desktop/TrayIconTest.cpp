@@ -6,11 +6,17 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "../publish/FtpServers.h"
 #include "TMainForm.h"
+#include "UpDown.h"
 #include "TrayIcon.h"
 
 // The program's tray icon in a real XEmbed tray (trayer under Xvfb, started by the test run):
@@ -114,4 +120,30 @@ TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
   QFile settings(environment.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("Visible=0\r\n"));
+}
+
+// On a real X server (this test's display): a click on "Enabled" while the login is under way is
+// dropped, not replayed after it, where it would take the program offline again.
+TEST_F(TrayIconTest, AClickDuringALoginIsDropped) {
+  ScriptedFtp server(QStringLiteral("slowlogin"));
+  form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
+  form.UpDownPort->SetPosition(server.server.Port());
+  form.EditFTPUser->setText(QStringLiteral("u"));
+  form.EditFTPPasswd->setText(QStringLiteral("p"));
+  form.PageControl->setCurrentIndex(0);
+  form.raise();
+  form.activateWindow();
+  QTest::qWait(500);
+  const QPoint box = form.CheckBoxOnline->mapToGlobal(QPoint(8, form.CheckBoxOnline->height() / 2));
+  QTimer::singleShot(500, [box] {
+    QProcess::startDetached(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(box.x()),
+                             QString::number(box.y()), QStringLiteral("click"), QStringLiteral("1")});
+  });
+  form.CheckBoxOnline->setChecked(true);  // the login takes 1.5 s
+  QTest::qWait(1500);
+  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+  EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")))
+      << form.LabelStatus->text().toStdString();
+  form.CheckBoxOnline->setChecked(false);
 }

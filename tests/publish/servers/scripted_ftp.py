@@ -6,6 +6,7 @@ usage: scripted_ftp.py MODE
   drop      closes the first control connection right after a completed log-in and CWD
   426       takes a STOR, then answers 426 followed by 226
   stall     takes a STOR and its data, then never sends the final reply
+  slowlogin greets only after 1.5 s, then behaves
   endless   answers USER with a multi-line reply that never ends
   drip      sends its greeting one byte at a time, a byte every 0.2 s, never ending the line
   dripdata  takes a STOR but reads its data slowly, 4 KiB every 50 ms through a small window
@@ -47,6 +48,8 @@ def serve(conn, mode):
         while True:
             time.sleep(0.2)
             conn.sendall(b"x")
+    if mode == "slowlogin":
+        time.sleep(1.5)
     send("220 scripted")
     data_address = None
     for line in lines(conn):
