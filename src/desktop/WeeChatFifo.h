@@ -16,14 +16,14 @@ public:
   bool FindChatClient() override;
   void SendToChatClient(const QByteArray& command) override;
 
-  // Where WeeChat keeps its pipe: the runtime folder of the XDG layout, the cache folder where
-  // no runtime folder is set, and the home folder of older versions.
-  static QStringList PipeFolders();
   // The line written for a command: cut at its first line break and at MaxCommandLength bytes
   // (never inside a character), "*" before it, a line feed after it.
   static QByteArray CommandLine(const QByteArray& command);
 
 private:
+  // Where WeeChat keeps its pipe: the runtime folder of the XDG layout, the cache folder where
+  // no runtime folder is set, and the home folder of older versions.
+  static QStringList PipeFolders();
   // An open write end of a pipe with a reader, or -1.
   int OpenPipe() const;
 };

@@ -84,19 +84,20 @@ bool SmtpClient::Offers(const Reply& ehlo, const std::string& extension) const {
   return false;
 }
 
-bool SmtpClient::Greet() {
+void SmtpClient::Greet() {
   mechanisms_.clear();
   const std::string name = LocalHostName();
   const Reply ehlo = Command("EHLO " + name);
   if (ehlo.code != 250) {
     Expect(Command("HELO " + name), {250}, "HELO");
-    return false;
+    return;
   }
   // Not encrypted yet and offered: everything from here on goes through TLS, EHLO included.
   if (!control_.Encrypted() && Offers(ehlo, "STARTTLS")) {
     Expect(Command("STARTTLS"), {220}, "STARTTLS");
     control_.StartTls(host_, Socket::In(replyLimit_));
-    return Greet();
+    Greet();
+    return;
   }
   for (const std::string& line : ehlo.lines) {
     const std::string head = Upper(line.substr(0, 5));
@@ -111,7 +112,6 @@ bool SmtpClient::Greet() {
       start = end;
     }
   }
-  return true;
 }
 
 void SmtpClient::Open() {

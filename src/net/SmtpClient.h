@@ -41,9 +41,6 @@ public:
   void Abort() { abort_.Raise(); }
   void ClearAbort() { abort_.Clear(); }
 
-  // The mechanisms the server offered in its EHLO reply, upper case.
-  const std::vector<std::string>& Mechanisms() const { return mechanisms_; }
-
 private:
   struct Reply {
     int code = 0;
@@ -52,8 +49,8 @@ private:
   Reply ReadReply(Socket::Deadline deadline);
   Reply Command(const std::string& line);
   void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& what);
-  // EHLO, or HELO after a refusal; records the mechanisms. True when EHLO was taken.
-  bool Greet();
+  // EHLO, or HELO after a refusal; records the mechanisms; upgrades to TLS when offered.
+  void Greet();
   bool Offers(const Reply& ehlo, const std::string& extension) const;
   void Login();
   void SendData(const std::string& message);
