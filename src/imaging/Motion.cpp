@@ -2,7 +2,13 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
+// GCC 12's AVX-512 headers start some results from an undefined vector and then warn about it
+// (GCC bug 105593, fixed in GCC 13).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include "BothCores.h"
 
@@ -108,12 +114,59 @@ __attribute__((target("avx2"))) void ReduceRowAvx2(const std::uint8_t* pixels, s
   ReduceRowPortable(pixels, out, x, width);
 }
 
-void ReduceRow(const std::uint8_t* pixels, std::uint8_t* out, int width) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    ReduceRowAvx2(pixels, out, width);
-  else
-    ReduceRowPortable(pixels, out, 0, width);
+#define LORVEX_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte indexes that pick one colour of 32 pixels out of 96 bytes held in two overlapping
+// 64-byte registers (bytes 0..63, and 32..95 selected with bit 6), one pixel per 16-bit lane.
+struct ColourPicks {
+  std::uint8_t picks[3][64];  // [colour][byte]; the odd bytes are zeroed by the mask
+
+  ColourPicks() {
+    for (int colour = 0; colour < 3; ++colour)
+      for (int pixel = 0; pixel < 32; ++pixel) {
+        const int offset = 3 * pixel + colour;
+        picks[colour][2 * pixel] = static_cast<std::uint8_t>(offset < 64 ? offset : 64 + offset - 32);
+        picks[colour][2 * pixel + 1] = 0;
+      }
+  }
+};
+
+const ColourPicks Picks;
+
+// Thirty-two pixels at a time: each colour moved into its own 16-bit lanes in pixel order and
+// added; the classes set by compare masks, already shifted to the high nibble for the left pixel
+// of each pair, and each pair folded into one byte.
+LORVEX_AVX512_VBMI void ReduceRowAvx512(const std::uint8_t* pixels, std::uint8_t* out, int width) {
+  constexpr __mmask64 lowBytes = 0x5555555555555555;
+  const __m512i blueAt = _mm512_loadu_si512(Picks.picks[0]);
+  const __m512i greenAt = _mm512_loadu_si512(Picks.picks[1]);
+  const __m512i redAt = _mm512_loadu_si512(Picks.picks[2]);
+  const __m512i seven = _mm512_set1_epi32(0x00070070);  // left pixel of a pair 0x70, right 0x07
+  const __m512i one = _mm512_set1_epi32(0x00010010);
+  int x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const std::uint8_t* p = pixels + 3 * x;
+    const __m512i first = _mm512_loadu_si512(p);
+    const __m512i second = _mm512_loadu_si512(p + 32);
+    const __m512i sums = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_maskz_permutex2var_epi8(lowBytes, first, blueAt, second),
+                         _mm512_maskz_permutex2var_epi8(lowBytes, first, greenAt, second)),
+        _mm512_maskz_permutex2var_epi8(lowBytes, first, redAt, second));
+    __m512i classes = _mm512_maskz_mov_epi16(_mm512_cmpgt_epu16_mask(sums, _mm512_set1_epi16(194)), seven);
+    classes = _mm512_mask_add_epi16(classes, _mm512_cmpgt_epu16_mask(sums, _mm512_set1_epi16(482)), classes, one);
+    classes = _mm512_mask_add_epi16(classes, _mm512_cmpgt_epu16_mask(sums, _mm512_set1_epi16(671)), classes, seven);
+    const __m512i pairs = _mm512_or_si512(classes, _mm512_srli_epi32(classes, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x / 2), _mm512_cvtepi32_epi8(pairs));
+  }
+  ReduceRowPortable(pixels, out, x, width);
+}
+
+void ReduceRow(const std::uint8_t* pixels, std::uint8_t* out, int width, ReduceInstructions use) {
+  switch (use) {
+    case ReduceInstructions::Avx512Vbmi: ReduceRowAvx512(pixels, out, width); break;
+    case ReduceInstructions::Avx2: ReduceRowAvx2(pixels, out, width); break;
+    case ReduceInstructions::Portable: ReduceRowPortable(pixels, out, 0, width); break;
+  }
 }
 
 int CountDifferingPortable(const std::uint8_t* a, const std::uint8_t* b, int begin, int n) {
@@ -154,20 +207,33 @@ ReducedFrame ReduceForMotion(const QImage& frame) {
   return reduced;
 }
 
-void ReduceForMotion(const QImage& frame, ReducedFrame& reduced) {
+ReduceInstructions BestReduceInstructions() {
+  static const ReduceInstructions best = [] {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi"))
+      return ReduceInstructions::Avx512Vbmi;
+    return __builtin_cpu_supports("avx2") ? ReduceInstructions::Avx2 : ReduceInstructions::Portable;
+  }();
+  return best;
+}
+
+void ReduceForMotion(const QImage& frame, ReducedFrame& reduced, ReduceInstructions use) {
   const QImage source =
       frame.format() == QImage::Format_BGR888 ? frame : frame.convertToFormat(QImage::Format_BGR888);
   reduced.width = source.width();
   reduced.height = source.height();
   reduced.stride = ((reduced.width + 1) / 2 + 3) & ~3;
-  reduced.bits.assign(static_cast<std::size_t>(reduced.stride) * reduced.height, 0);
+  reduced.bits.resize(static_cast<std::size_t>(reduced.stride) * reduced.height);
+  const int rowBytes = (reduced.width + 1) / 2;
   const uchar* pixels = source.constBits();
   const qsizetype bytesPerLine = source.bytesPerLine();
   std::uint8_t* bits = reduced.bits.data();
   OnBothCores(reduced.height, 3 * static_cast<std::size_t>(reduced.width), [&](int begin, int end) {
-    for (int y = begin; y < end; ++y)
-      ReduceRow(pixels + y * bytesPerLine, bits + static_cast<std::size_t>(y) * reduced.stride,
-                reduced.width);
+    for (int y = begin; y < end; ++y) {
+      std::uint8_t* out = bits + static_cast<std::size_t>(y) * reduced.stride;
+      ReduceRow(pixels + y * bytesPerLine, out, reduced.width, use);
+      std::memset(out + rowBytes, 0, static_cast<std::size_t>(reduced.stride - rowBytes));
+    }
   });
 }
 

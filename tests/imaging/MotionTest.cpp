@@ -78,19 +78,29 @@ TEST(Motion, ReducedLayoutHoldsTwoPixelsAByte) {
       EXPECT_EQ(reduced.bits[static_cast<std::size_t>(y * 4 + i)], expected[i]) << y << "/" << i;
 }
 
+// Random frames whose widths are no multiple of a vector's pixels, one small enough for one
+// core and one large enough to be split over two; every instruction set this processor has.
 TEST(Motion, WideFramesReduceAsTheDefinitionSays) {
-  QImage frame(333, 61, QImage::Format_BGR888);
-  QRandomGenerator random(3);
-  for (int y = 0; y < frame.height(); ++y)
-    for (int i = 0; i < 3 * frame.width(); ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
-  const ReducedFrame reduced = ReduceForMotion(frame);
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      const QColor c = frame.pixelColor(x, y);
-      ASSERT_EQ(reduced.PixelIndex(x, y), NearestPaletteIndex(c.red(), c.green(), c.blue()))
-          << x << "," << y;
+  for (const auto& [width, height] : {std::pair{333, 61}, {701, 301}}) {
+    QImage frame(width, height, QImage::Format_BGR888);
+    QRandomGenerator random(static_cast<quint32>(width));
+    for (int y = 0; y < frame.height(); ++y)
+      for (int i = 0; i < 3 * frame.width(); ++i)
+        frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+    for (const ReduceInstructions use : {ReduceInstructions::Portable, ReduceInstructions::Avx2,
+                                         ReduceInstructions::Avx512Vbmi}) {
+      if (use > BestReduceInstructions())
+        continue;
+      ReducedFrame reduced;
+      ReduceForMotion(frame, reduced, use);
+      for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+          const QColor c = frame.pixelColor(x, y);
+          ASSERT_EQ(reduced.PixelIndex(x, y), NearestPaletteIndex(c.red(), c.green(), c.blue()))
+              << width << "x" << height << " at " << x << "," << y << " set " << static_cast<int>(use);
+        }
     }
+  }
 }
 
 TEST(Motion, DifferencePercentRoundsHalfToEven) {
