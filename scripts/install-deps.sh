@@ -22,6 +22,7 @@ packages=(
 if [ "$profile" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
+    libopencv-imgproc-dev
     clang libclang-rt-14-dev
     gstreamer1.0-tools gstreamer1.0-plugins-base-apps
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber

@@ -6,6 +6,11 @@
 #include "GaussianBlur.h"
 #include "HelperThread.h"
 
+#ifdef LORVEX_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
 namespace {
 
 QImage RandomFrame(int width, int height) {
@@ -40,6 +45,25 @@ void BM_BlurOneCore(benchmark::State& state) {
   HelperThread::SetEnabled(true);
 }
 
+#ifdef LORVEX_BENCH_OPENCV
+// For scale: OpenCV's Gaussian blur over the same number of taps, edges repeated, on one or two
+// threads. It is not exact: most of its bytes differ from ours by one or two.
+void BM_OpenCvBlur(benchmark::State& state, int threads) {
+  cv::setNumThreads(threads);
+  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  cv::Mat pixels(frame.height(), frame.width(), CV_8UC3, frame.bits(),
+                 static_cast<std::size_t>(frame.bytesPerLine()));
+  const double radius = static_cast<double>(state.range(2));
+  BlurKernel kernel;
+  MakeBlurKernel(kernel, radius, 255, 1);
+  const int taps = 2 * kernel.halfWidth + 1;
+  for (auto _ : state) {
+    cv::GaussianBlur(pixels, pixels, cv::Size(taps, taps), radius, radius, cv::BORDER_REPLICATE);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+#endif
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   for (const auto& [width, height] : {std::pair{640, 480}, {1280, 720}, {1920, 1080}})
     for (int radius : {1, 3, 5})
@@ -51,4 +75,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_Blur<GaussianBlur>)->Apply(Sizes);
 BENCHMARK(BM_BlurOneCore)->Apply(Sizes);
+#ifdef LORVEX_BENCH_OPENCV
+BENCHMARK_CAPTURE(BM_OpenCvBlur, TwoThreads, 2)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_OpenCvBlur, OneThread, 1)->Apply(Sizes);
+#endif
 BENCHMARK(BM_Blur<GaussianBlurReference>)->Apply(Sizes)->Iterations(3);

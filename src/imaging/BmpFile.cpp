@@ -120,9 +120,10 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   }
   const unsigned char* pixels = padded ? rows.data() : picture.constBits();
 
-  // The capture file is private to this run: overwritten in place, in one write.
+  // The capture file is private to this run: overwritten in place, in one write, and cut to its
+  // new length afterwards. Emptying it first would free its pages only to allocate them again.
   const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0)
     return false;
   iovec parts[2] = {{header.data(), header.size()}, {const_cast<unsigned char*>(pixels), pixelBytes}};
@@ -148,5 +149,6 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
       break;
     written += static_cast<std::size_t>(done);
   }
-  return ::close(descriptor) == 0 && written == total;
+  const bool cut = written == total && ::ftruncate(descriptor, static_cast<off_t>(total)) == 0;
+  return ::close(descriptor) == 0 && cut;
 }

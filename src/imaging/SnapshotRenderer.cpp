@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "BmpFile.h"
@@ -34,17 +35,22 @@ double PixelHeight(const TextFont& font) {
 }
 
 void ShadeBand(QImage& frame, int top, int height, ColorValue band) {
-  // Per byte of a blue, green, red pixel: the blend for every old value.
-  unsigned char blended[3][256];
+  // The band's part of every byte of sixteen blue, green, red pixels: the same for every row,
+  // and a whole number of vectors, so that a row's bytes are blended many at a time.
+  constexpr int Span = 48;
   const int channels[3] = {Channel(band, 16), Channel(band, 8), Channel(band, 0)};
-  for (int c = 0; c < 3; ++c)
-    for (int old = 0; old < 256; ++old)
-      blended[c][old] =
-          static_cast<unsigned char>((BandWeight * channels[c] + (255 - BandWeight) * old) / 256);
+  std::uint16_t shares[Span];
+  for (int i = 0; i < Span; ++i)
+    shares[i] = static_cast<std::uint16_t>(BandWeight * channels[i % 3]);
+  const int rowBytes = 3 * frame.width();
   for (int y = top; y < top + height; ++y) {
     uchar* row = frame.scanLine(y);
-    for (int i = 0; i < 3 * frame.width(); ++i)
-      row[i] = blended[i % 3][row[i]];
+    int i = 0;
+    for (; i + Span <= rowBytes; i += Span)
+      for (int j = 0; j < Span; ++j)
+        row[i + j] = static_cast<uchar>((shares[j] + (255 - BandWeight) * row[i + j]) >> 8);
+    for (; i < rowBytes; ++i)
+      row[i] = static_cast<uchar>((shares[i % Span] + (255 - BandWeight) * row[i]) >> 8);
   }
 }
 

@@ -33,17 +33,19 @@ TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-// What the program writes it reads back byte for byte, with and without row padding; a link put
-// where the capture file goes is not followed.
+// What the program writes it reads back byte for byte, with and without row padding, each
+// picture smaller than the last so that no tail of an earlier one may stay; a link put where the
+// capture file goes is not followed.
 TEST(BmpFile, RoundTripsAndRefusesALink) {
   QTemporaryDir dir;
   const QString path = dir.path() + QStringLiteral("/Capture.bmp");
-  for (const int width : {4, 5, 640}) {
+  for (const int width : {640, 5, 4}) {
     QImage picture(width, 7, QImage::Format_BGR888);
     for (int y = 0; y < 7; ++y)
       for (int i = 0; i < 3 * width; ++i)
         picture.scanLine(y)[i] = static_cast<uchar>(i * 7 + y * 31);
     ASSERT_TRUE(WriteBmp24(picture, path));
+    EXPECT_EQ(QFileInfo(path).size(), 54 + 7 * ((3 * width + 3) & ~3)) << width;
     const QImage read = ReadBmp24(path);
     ASSERT_EQ(read.size(), picture.size()) << width;
     for (int y = 0; y < 7; ++y)

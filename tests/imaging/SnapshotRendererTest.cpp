@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -139,6 +141,33 @@ TEST(Caption, TheBandCoversExactlyTheTextRowsAcrossTheWholeWidth) {
     ASSERT_GT(shaded, 5);
     EXPECT_EQ(first, vertical == 0 ? 0 : 60 - shaded);
   }
+}
+
+// Every byte of the band, on a random picture whose row is no whole number of vectors, blended
+// with its own channel of a band whose channels all differ; the text stays in the middle.
+TEST(Caption, TheBandBlendsEveryChannelOfEveryPixel) {
+  QImage frame(203, 40, QImage::Format_BGR888);
+  QRandomGenerator random(5);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int i = 0; i < 3 * frame.width(); ++i)
+      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  const QImage before = frame;
+  SnapshotSettings settings;
+  settings.band = MakeColorValue(10, 120, 250);
+  settings.font.font = QFont(QStringLiteral("DejaVu Sans"));
+  settings.font.font.setPixelSize(12);
+  StampCaption(frame, QStringLiteral(" x "), settings);
+  const int bandRows = QFontMetrics(settings.font.font).height();
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      if (x >= 60 && x < 143)
+        continue;
+      const QColor old = before.pixelColor(x, y);
+      const ColorValue oldValue = MakeColorValue(old.red(), old.green(), old.blue());
+      const QColor expected =
+          y < bandRows ? ToQColor(BlendColor(settings.band, oldValue, BandWeight)) : old;
+      ASSERT_EQ(frame.pixelColor(x, y), expected) << x << "," << y;
+    }
 }
 
 TEST(Caption, NoCaptionNoBand) {
