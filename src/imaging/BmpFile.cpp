@@ -86,8 +86,16 @@ QImage ReadBmp24(const QString& path) {
 bool WriteBmp24(const QImage& picture, const QString& path) {
   if (picture.format() != QImage::Format_BGR888 || picture.isNull())
     return false;
-  const auto width = static_cast<std::uint32_t>(picture.width());
-  const auto height = static_cast<std::uint32_t>(picture.height());
+  return WriteBmp24(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                    path);
+}
+
+bool WriteBmp24(const std::uint8_t* rows, int pictureWidth, int pictureHeight,
+                std::ptrdiff_t stride, const QString& path) {
+  if (pictureWidth <= 0 || pictureHeight <= 0)
+    return false;
+  const auto width = static_cast<std::uint32_t>(pictureWidth);
+  const auto height = static_cast<std::uint32_t>(pictureHeight);
   const std::uint32_t rowBytes = (width * 3 + 3) & ~3u;
   const std::uint32_t pixelBytes = rowBytes * height;
 
@@ -109,16 +117,17 @@ bool WriteBmp24(const QImage& picture, const QString& path) {
   PutLittleEndian(header, 0, 4);
   PutLittleEndian(header, 0, 4);
 
-  // The picture's rows have the file's 4-byte alignment: written as they lie in memory, unless
-  // their padding bytes (never set) would have to be zeroed first.
-  const bool padded = rowBytes != width * 3;
-  std::vector<unsigned char> rows;
-  if (padded) {
-    rows.assign(pixelBytes, 0);
+  // Rows that lie one after the other as the file keeps them are written as they are; others,
+  // or rows whose padding bytes would have to be zeroed, are gathered first.
+  const bool asStored = rowBytes == width * 3 && stride == static_cast<std::ptrdiff_t>(rowBytes);
+  std::vector<unsigned char> gathered;
+  if (!asStored) {
+    gathered.assign(pixelBytes, 0);
     for (std::uint32_t y = 0; y < height; ++y)
-      std::memcpy(rows.data() + y * rowBytes, picture.constScanLine(static_cast<int>(y)), width * 3);
+      std::memcpy(gathered.data() + y * rowBytes, rows + static_cast<std::ptrdiff_t>(y) * stride,
+                  width * 3);
   }
-  const unsigned char* pixels = padded ? rows.data() : picture.constBits();
+  const unsigned char* pixels = asStored ? rows : gathered.data();
 
   // The capture file is private to this run: overwritten in place, in one write, and cut to its
   // new length afterwards. Emptying it first would free its pages only to allocate them again.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 
 class QImage;
 
@@ -9,6 +11,9 @@ class QImage;
 // is the run's private capture file, read back by the same thread. False when it cannot be
 // written.
 bool WriteBmp24(const QImage& picture, const QString& path);
+// The same from rows of width * 3 bytes that lie stride bytes apart.
+bool WriteBmp24(const std::uint8_t* rows, int width, int height, std::ptrdiff_t stride,
+                const QString& path);
 
 // Reads a bitmap file into a 24-bit picture (blue, green, red): uncompressed 24-bit files
 // directly (those written above in one read), any other kind the toolkit reads through a

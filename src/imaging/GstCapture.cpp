@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
-#include <cstring>
+#include <cstddef>
 
 #include "BmpFile.h"
 #include "FrameExchange.h"
@@ -177,7 +177,9 @@ void GstCapture::Disconnect() {
   delete surface_;
   surface_ = nullptr;
   frames_.reset();
-  frame_ = QImage();
+  if (frame_)
+    gst_sample_unref(frame_);
+  frame_ = nullptr;
 }
 
 bool GstCapture::GrabLiveFrame() {
@@ -186,33 +188,29 @@ bool GstCapture::GrabLiveFrame() {
   GstSample* sample = frames_->TakeLatest(FrameTimeLimit);
   if (!sample)
     return false;
-  const bool copied = CopySample(sample);
-  gst_sample_unref(sample);
-  return copied;
+  if (frame_)
+    gst_sample_unref(frame_);
+  frame_ = sample;
+  return true;
 }
 
-bool GstCapture::CopySample(GstSample* sample) {
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+bool GstCapture::SaveFrameToFile() {
+  if (!Connected() || !frame_ || singleImageFile_.size() > MaxImageFilePath)
     return false;
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstVideoInfo info;
+  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(frame_)))
+    return false;
+  GstBuffer* buffer = gst_sample_get_buffer(frame_);
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
     return false;
   const int width = GST_VIDEO_INFO_WIDTH(&info);
   const int height = GST_VIDEO_INFO_HEIGHT(&info);
-  const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  if (frame_.size() != QSize(width, height))
-    frame_ = QImage(width, height, QImage::Format_BGR888);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(frame_.scanLine(y), map.data + static_cast<std::ptrdiff_t>(y) * stride,
-                static_cast<std::size_t>(width) * 3);
+  const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+  const bool complete = width > 0 && height > 0 &&
+                        map.size >= static_cast<std::size_t>(stride * (height - 1) + 3 * width);
+  const bool written =
+      complete && WriteBmp24(map.data, width, height, stride, singleImageFile_);
   gst_buffer_unmap(buffer, &map);
-  return true;
-}
-
-bool GstCapture::SaveFrameToFile() {
-  if (!Connected() || frame_.isNull() || singleImageFile_.size() > MaxImageFilePath)
-    return false;
-  return WriteBmp24(frame_, singleImageFile_);
+  return written;
 }

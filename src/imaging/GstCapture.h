@@ -45,7 +45,6 @@ public:
 private:
   GstElement* BuildPipeline(GstElement* source);
   void Disconnect();
-  bool CopySample(GstSample* sample);
 
   QWidget* area_;
   DriverProbe probe_;
@@ -55,5 +54,7 @@ private:
   std::unique_ptr<FrameExchange> frames_;
   PreviewSurface* surface_ = nullptr;
   GstElement* pipeline_ = nullptr;
-  QImage frame_;
+  // The grabbed frame: a reference to the camera's sample itself, written out on request, so the
+  // frame is never copied in memory.
+  GstSample* frame_ = nullptr;
 };
