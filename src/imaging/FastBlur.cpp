@@ -158,6 +158,100 @@ void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus
   }
 }
 
+// A picture's pixels, taken once before any split: QImage's own accessors may detach it, which
+// two threads must not do at once.
+struct Pixels {
+  uchar* bits;
+  qsizetype stride;
+  int width;
+  int height;
+
+  uchar* Row(int y) const { return bits + y * stride; }
+};
+
+// The source rows around the line between two bands, copied before either band starts: each
+// band overwrites its own rows while the other still needs the nearest of them.
+class BandSeam {
+public:
+  BandSeam(const Pixels& picture, int split, int halfWidth)
+      : first_(std::max(0, split - halfWidth)),
+        end_(std::min(picture.height, split + halfWidth)),
+        rowBytes_(3 * static_cast<std::size_t>(picture.width)) {
+    if (split == picture.height)
+      return;
+    rows_.resize(rowBytes_ * static_cast<std::size_t>(end_ - first_));
+    for (int y = first_; y < end_; ++y)
+      std::memcpy(rows_.data() + rowBytes_ * static_cast<std::size_t>(y - first_), picture.Row(y),
+                  rowBytes_);
+  }
+
+  const std::uint8_t* Row(int y) const {
+    return rows_.data() + rowBytes_ * static_cast<std::size_t>(y - first_);
+  }
+
+private:
+  int first_;
+  int end_;
+  std::size_t rowBytes_;
+  std::vector<std::uint8_t> rows_;
+};
+
+// Blurs the output rows [begin, end) in place, both passes at once: each source row is blurred
+// along the row into a ring of the last 2 * halfWidth + 1 such rows, which stays in the cache,
+// and each output row is blurred down its columns from that ring. A source row is read before
+// its output row is written, since the ring runs halfWidth rows ahead; rows outside the band
+// come from the seam.
+void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
+              const IntegerKernel& kernel, BlurInstructions use, const RowsDone& done = {}) {
+  const int height = picture.height;
+  const int halfWidth = kernel.halfWidth;
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.width);
+  const std::size_t taps = static_cast<std::size_t>(halfWidth) + 1;
+  const int ringRows = 2 * halfWidth + 1;
+  // Kept between calls, one per thread: fresh buffers cost more in page faults than a band.
+  thread_local std::vector<std::uint8_t> ring;
+  thread_local std::vector<std::uint8_t> padded;
+  ring.resize(rowBytes * static_cast<std::size_t>(ringRows));
+  padded.resize(rowBytes + 6 * taps);
+  std::uint8_t* const ringStart = ring.data();
+  const auto ringRow = [&](int y) {
+    return ringStart + rowBytes * static_cast<std::size_t>(y % ringRows);
+  };
+
+  std::vector<const std::uint8_t*> minus(taps), plus(taps);
+  std::uint8_t* const inside = padded.data() + 3 * halfWidth;
+  for (std::size_t k = 0; k < taps; ++k) {
+    minus[k] = inside - 3 * k;
+    plus[k] = inside + 3 * k;
+  }
+  const auto rowPass = [&](int y) {
+    const std::uint8_t* row = y < begin || y >= end ? seam.Row(y) : picture.Row(y);
+    std::memcpy(inside, row, rowBytes);
+    for (int x = 1; x <= halfWidth; ++x) {  // the edge pixels repeated
+      std::memcpy(inside - 3 * x, row, 3);
+      std::memcpy(inside + rowBytes + 3 * (x - 1), row + rowBytes - 3, 3);
+    }
+    BlurBytes(minus.data(), plus.data(), ringRow(y), static_cast<int>(rowBytes), kernel, use);
+  };
+
+  std::vector<const std::uint8_t*> above(taps), below(taps);
+  const int last = height - 1;
+  for (int y = std::max(0, begin - halfWidth); y < std::min(height, begin + halfWidth); ++y)
+    rowPass(y);
+  for (int y = begin; y < end; ++y) {
+    if (y + halfWidth <= last)
+      rowPass(y + halfWidth);
+    for (std::size_t k = 0; k < taps; ++k) {
+      const int offset = static_cast<int>(k);
+      above[k] = ringRow(ClampIndex(0, last, y - offset));
+      below[k] = ringRow(ClampIndex(0, last, y + offset));
+    }
+    BlurBytes(above.data(), below.data(), picture.Row(y), static_cast<int>(rowBytes), kernel, use);
+    if (done)
+      done(y + 1);
+  }
+}
+
 }  // namespace
 
 std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
@@ -195,53 +289,27 @@ BlurInstructions BestBlurInstructions() {
   return best;
 }
 
-void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel, BlurInstructions use) {
-  const int width = bitmap.width();
+void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel, const RowsDone& done,
+                             BlurInstructions use) {
   const int height = bitmap.height();
-  if (width == 0 || height == 0)
+  if (bitmap.width() == 0 || height == 0)
     return;
-  const int halfWidth = kernel.halfWidth;
-  const int rowBytes = 3 * width;
-  const std::size_t taps = static_cast<std::size_t>(halfWidth) + 1;
-  uchar* const pixels = bitmap.bits();
-  const qsizetype stride = bitmap.bytesPerLine();
-  // Kept between calls: a fresh buffer of a whole frame costs more in page faults than the pass.
-  thread_local std::vector<std::uint8_t> rowPassed;
-  rowPassed.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height));
-  std::uint8_t* const passed = rowPassed.data();  // the helper thread has a buffer of its own
+  const Pixels picture{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height};
+  BlurBand(picture, 0, height, BandSeam(picture, height, kernel.halfWidth), kernel, use, done);
+}
 
-  const auto rowPass = [&](int begin, int end) {
-    std::vector<std::uint8_t> padded(3 * (static_cast<std::size_t>(width) + 2 * taps));
-    std::vector<const std::uint8_t*> minus(taps), plus(taps);
-    const std::uint8_t* centre = padded.data() + 3 * halfWidth;
-    for (std::size_t k = 0; k < taps; ++k) {
-      minus[k] = centre - 3 * k;
-      plus[k] = centre + 3 * k;
-    }
-    for (int y = begin; y < end; ++y) {
-      const uchar* row = pixels + y * stride;
-      std::uint8_t* inside = padded.data() + 3 * halfWidth;
-      std::memcpy(inside, row, static_cast<std::size_t>(rowBytes));
-      for (int x = 1; x <= halfWidth; ++x) {  // the edge pixels repeated
-        std::memcpy(inside - 3 * x, row, 3);
-        std::memcpy(inside + rowBytes + 3 * (x - 1), row + rowBytes - 3, 3);
-      }
-      BlurBytes(minus.data(), plus.data(), passed + static_cast<std::size_t>(y) * rowBytes,
-                rowBytes, kernel, use);
-    }
-  };
-  const auto columnPass = [&](int begin, int end) {
-    std::vector<const std::uint8_t*> minus(taps), plus(taps);
-    for (int y = begin; y < end; ++y) {
-      for (std::size_t k = 0; k < taps; ++k) {
-        const int offset = static_cast<int>(k);
-        minus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y - offset)) * rowBytes;
-        plus[k] = passed + static_cast<std::size_t>(ClampIndex(0, height - 1, y + offset)) * rowBytes;
-      }
-      BlurBytes(minus.data(), plus.data(), pixels + y * stride, rowBytes, kernel, use);
-    }
-  };
-  const std::size_t rowCost = static_cast<std::size_t>(rowBytes) * taps;
-  OnBothCores(height, rowCost, rowPass);
-  OnBothCores(height, rowCost, columnPass);
+void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel, BlurInstructions use) {
+  const int height = bitmap.height();
+  if (bitmap.width() == 0 || height == 0)
+    return;
+  const Pixels picture{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height};
+  const std::size_t rowCost = 3 * static_cast<std::size_t>(picture.width) * (kernel.halfWidth + 1U);
+  const int split = SplitPays(height, rowCost) ? height / 2 : height;
+  const BandSeam seam(picture, split, kernel.halfWidth);
+  if (split == height) {
+    BlurBand(picture, 0, height, seam, kernel, use);
+    return;
+  }
+  HelperThread::Instance().RunBoth([&] { BlurBand(picture, split, height, seam, kernel, use); },
+                                   [&] { BlurBand(picture, 0, split, seam, kernel, use); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,15 @@ enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
 // The best that this processor has.
 BlurInstructions BestBlurInstructions();
 
+// Told after each row that the rows [0, rows) are final: blurred, and never read again by the
+// blur.
+using RowsDone = std::function<void(int rows)>;
+
 // Rows, then columns, with repeated edges, on both cores for large pictures. Identical bytes to
 // the reference blur.
 void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel,
                       BlurInstructions use = BestBlurInstructions());
+// The same on the calling thread alone, from the top row down, telling each finished row, so
+// that another thread can take the rows while the rest is blurred.
+void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel, const RowsDone& done,
+                             BlurInstructions use = BestBlurInstructions());

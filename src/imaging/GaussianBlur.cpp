@@ -120,3 +120,16 @@ void GaussianBlur(QImage& bitmap, double radius) {
   else
     BlurStraightforward(bitmap, *kernel);
 }
+
+void GaussianBlurInOrder(QImage& bitmap, double radius,
+                         const std::function<void(int rows)>& rowsDone) {
+  const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius);
+  if (!kernel)
+    return;
+  if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(*kernel)) {
+    FastGaussianBlurInOrder(bitmap, *exact, rowsDone);
+    return;
+  }
+  BlurStraightforward(bitmap, *kernel);
+  rowsDone(bitmap.height());
+}

@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <cstring>
+#include <string>
 
 #include "FastBlur.h"
 #include "GaussianBlur.h"
+#include "HelperThread.h"
 
 namespace {
 
@@ -150,26 +152,45 @@ TEST(GaussianBlur, PicturesWithoutPixelsAreLeftAlone) {
   EXPECT_TRUE(empty.isNull());
 }
 
-// Small tests cannot tell a near miss: compare with the reference on large random frames too.
+// Small tests cannot tell a near miss: compare with the reference on large random frames too,
+// with sizes that are no multiple of a vector's bytes and bands whose seams fall anywhere (a
+// frame lower than the kernel's reach among them): on one core, split over two, and in order
+// with each row checked as it is reported finished.
 TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
   struct Case {
     int width, height;
     double radius;
   };
-  const Case cases[] = {{641, 479, 1}, {640, 480, 2}, {333, 201, 3}, {1280, 720, 3},
-                        {17, 1000, 4}, {1280, 720, 5}, {5, 7, 5},   {1000, 3, 2},
-                        {320, 240, 0.7}, {320, 241, 1.5}, {301, 200, 2.3}, {200, 150, 7.5}};
+  const Case cases[] = {{641, 479, 1}, {640, 480, 2},  {333, 201, 3},    {1280, 720, 3},
+                        {17, 1000, 4}, {1280, 720, 5}, {5, 7, 5},        {1000, 3, 2},
+                        {1921, 1081, 1}, {3001, 30, 5}, {20000, 3, 5},   {320, 240, 0.7},
+                        {320, 241, 1.5}, {301, 200, 2.3}, {200, 150, 7.5}};
   quint32 seed = 1;
   for (const Case& c : cases) {
     const QImage frame = RandomFrame(c.width, c.height, seed++);
     QImage reference = frame;
     GaussianBlurReference(reference, c.radius);
+    const auto where = [&c](const char* how) {
+      return std::to_string(c.width) + "x" + std::to_string(c.height) + " radius " +
+             std::to_string(c.radius) + " " + how;
+    };
     QImage fast = frame;
     GaussianBlur(fast, c.radius);
-    EXPECT_EQ(DifferingBytes(fast, reference), 0)
-        << c.width << "x" << c.height << " radius " << c.radius;
+    EXPECT_EQ(DifferingBytes(fast, reference), 0) << where("two cores");
 
-    // Every instruction set this processor has, down to the portable one.
+    QImage inOrder = frame;
+    int reported = 0;
+    GaussianBlurInOrder(inOrder, c.radius, [&](int rows) {
+      EXPECT_GT(rows, reported) << where("in order");
+      for (int y = reported; y < rows; ++y)
+        EXPECT_EQ(std::memcmp(inOrder.constScanLine(y), reference.constScanLine(y), 3 * c.width), 0)
+            << where("in order") << " row " << y;
+      reported = rows;
+    });
+    EXPECT_EQ(reported, c.height) << where("in order");
+    EXPECT_EQ(DifferingBytes(inOrder, reference), 0) << where("in order");
+
+    // Every instruction set this processor has, down to the portable one, on one core and two.
     BlurKernel kernel;
     MakeBlurKernel(kernel, c.radius, 255, 1);
     const std::optional<IntegerKernel> exact = MakeIntegerKernel(kernel);
@@ -179,10 +200,14 @@ TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
                                        BlurInstructions::Avx512Vnni}) {
       if (use > BestBlurInstructions())
         continue;
-      QImage with = frame;
-      FastGaussianBlur(with, *exact, use);
-      EXPECT_EQ(DifferingBytes(with, reference), 0)
-          << c.width << "x" << c.height << " radius " << c.radius << " set " << static_cast<int>(use);
+      for (const bool twoCores : {false, true}) {
+        HelperThread::SetEnabled(twoCores);
+        QImage with = frame;
+        FastGaussianBlur(with, *exact, use);
+        EXPECT_EQ(DifferingBytes(with, reference), 0)
+            << where(twoCores ? "two cores" : "one core") << " set " << static_cast<int>(use);
+      }
+      HelperThread::SetEnabled(true);
     }
   }
 }
