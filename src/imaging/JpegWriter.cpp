@@ -31,7 +31,8 @@ std::runtime_error CannotCreate(const QString& path, int error) {
 
 }  // namespace
 
-std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality) {
+std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality,
+                                        const std::function<void(int row)>& beforeRow) {
   jpeg_compress_struct info{};
   ErrorManager errors{};
   unsigned char* buffer = nullptr;
@@ -53,7 +54,10 @@ std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality) {
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(picture.constScanLine(static_cast<int>(info.next_scanline)));
+    const int y = static_cast<int>(info.next_scanline);
+    if (beforeRow)
+      beforeRow(y);
+    auto* row = const_cast<JSAMPLE*>(picture.constScanLine(y));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -12,6 +13,9 @@ class QImage;
 void WriteJpeg(const QImage& picture, int quality, const QString& path);
 
 // The compression alone, for a picture written to more than one place; empty when libjpeg fails.
-std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality);
+// beforeRow(y), when given, is called before row y is taken, so that the rows can still be in
+// the making while the first ones are compressed.
+std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality,
+                                        const std::function<void(int row)>& beforeRow = {});
 // Writes a compressed picture as WriteJpeg does; an empty one raises the file layer's error.
 void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path);

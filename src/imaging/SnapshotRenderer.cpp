@@ -7,14 +7,18 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 #include "BmpFile.h"
 #include "CaptureDevice.h"
 #include "DateTimeText.h"
 #include "GaussianBlur.h"
+#include "HelperThread.h"
 #include "JpegWriter.h"
 
 namespace {
@@ -88,28 +92,79 @@ int CaptionLeft(int pictureWidth, int textWidth, int horizontal) {
   return 0;
 }
 
-void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings) {
+CaptionPlacement PlaceCaption(const QImage& frame, const QString& caption,
+                              const SnapshotSettings& settings) {
   const double pixelHeight = PixelHeight(settings.font);
   // A font higher than the picture cannot fit its band, whatever its text.
   if (!caption.isEmpty() && pixelHeight > frame.height())
     throw std::runtime_error("Scan line index out of range");
-  QFont font = settings.font.font;
-  font.setPixelSize(static_cast<int>(std::min(pixelHeight, std::max(1.0, 1.0 * frame.height()))));
-  const QFontMetrics metrics(font);
+  CaptionPlacement placement;
+  placement.font = settings.font.font;
+  placement.font.setPixelSize(
+      static_cast<int>(std::min(pixelHeight, std::max(1.0, 1.0 * frame.height()))));
+  const QFontMetrics metrics(placement.font);
   const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
-  const int textHeight = caption.isEmpty() ? 0 : metrics.height();
-  const int y = CaptionTop(frame.height(), textHeight, settings.vertical);
-  const int x = CaptionLeft(frame.width(), textWidth, settings.horizontal);
-  if (y < 0 || y + textHeight > frame.height())
+  placement.height = caption.isEmpty() ? 0 : metrics.height();
+  placement.top = CaptionTop(frame.height(), placement.height, settings.vertical);
+  placement.x = CaptionLeft(frame.width(), textWidth, settings.horizontal);
+  if (placement.top < 0 || placement.top + placement.height > frame.height())
     throw std::runtime_error("Scan line index out of range");
-  if (textHeight == 0)
-    return;
+  placement.baseline = placement.top + metrics.ascent();
+  if (placement.height == 0)
+    return placement;
+  // The ink may reach a little past the band: a margin for the smoothed edges of the glyphs.
+  const QRect ink = metrics.boundingRect(caption).translated(placement.x, placement.baseline);
+  placement.touchedTop = std::clamp(std::min(placement.top, ink.top() - 2), 0, frame.height());
+  placement.touchedEnd =
+      std::clamp(std::max(placement.top + placement.height, ink.bottom() + 3), 0, frame.height());
+  return placement;
+}
 
-  ShadeBand(frame, y, textHeight, settings.band);
+void DrawCaption(QImage& frame, const QString& caption, const CaptionPlacement& placement,
+                 const SnapshotSettings& settings) {
+  if (placement.height == 0)
+    return;
+  ShadeBand(frame, placement.top, placement.height, settings.band);
   QPainter painter(&frame);
-  painter.setFont(font);
+  painter.setFont(placement.font);
   painter.setPen(ToQColor(settings.font.color));
-  painter.drawText(x, y + metrics.ascent(), caption);
+  painter.drawText(placement.x, placement.baseline, caption);
+}
+
+void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings) {
+  DrawCaption(frame, caption, PlaceCaption(frame, caption, settings), settings);
+}
+
+std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
+                                      const SnapshotSettings& settings) {
+  const CaptionPlacement placement = PlaceCaption(frame, caption, settings);
+  const int quality = 100 - settings.compression;
+  if (settings.blurRadius <= 0) {
+    DrawCaption(frame, caption, placement, settings);
+    return CompressJpeg(frame, quality);
+  }
+  std::atomic<int> finished{0};
+  const auto waitFor = [&finished](int rows) {
+    while (finished.load(std::memory_order_acquire) < rows)
+      std::this_thread::yield();
+  };
+  std::vector<unsigned char> compressed;
+  HelperThread::Instance().RunBoth(
+      [&] {
+        GaussianBlurInOrder(frame, settings.blurRadius, [&finished](int rows) {
+          finished.store(rows, std::memory_order_release);
+        });
+      },
+      [&] {
+        compressed = CompressJpeg(frame, quality, [&](int row) {
+          if (row == placement.touchedTop) {
+            waitFor(placement.touchedEnd);
+            DrawCaption(frame, caption, placement, settings);
+          }
+          waitFor(row + 1);
+        });
+      });
+  return compressed;
 }
 
 bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings& settings,
@@ -120,10 +175,7 @@ bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings&
   QImage frame = ReadBmp24(capture_.SingleImageFile());
   if (frame.isNull())
     throw std::runtime_error("Bitmap image is not valid");
-  if (settings.blurRadius > 0)
-    GaussianBlur(frame, settings.blurRadius);
   captionText = CaptionFor(settings, QDateTime::currentDateTime(), QLocale());
-  StampCaption(frame, captionText, settings);
-  WriteJpeg(frame, 100 - settings.compression, target);
+  WriteJpegFile(RenderJpeg(frame, captionText, settings), target);
   return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <vector>
 
 #include "ColorValue.h"
 
@@ -37,9 +39,33 @@ QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const
 int CaptionTop(int pictureHeight, int textHeight, int vertical);
 int CaptionLeft(int pictureWidth, int textWidth, int horizontal);
 
-// Shades the band rows and draws the caption over them. Raises "Scan line index out of range"
-// when the band would reach outside the picture.
+// Where a caption goes in a picture: the band's rows, the text's start, and the rows that the
+// shading and the text's ink may touch.
+struct CaptionPlacement {
+  QFont font;
+  int x = 0;
+  int top = 0;
+  int height = 0;  // 0: nothing to draw
+  int baseline = 0;
+  int touchedTop = 0;
+  int touchedEnd = 0;
+};
+
+// Raises "Scan line index out of range" when the band would reach outside the picture.
+CaptionPlacement PlaceCaption(const QImage& frame, const QString& caption,
+                              const SnapshotSettings& settings);
+// Shades the band rows and draws the caption over them.
+void DrawCaption(QImage& frame, const QString& caption, const CaptionPlacement& placement,
+                 const SnapshotSettings& settings);
+// Both; raises before anything is drawn.
 void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings);
+
+// The snapshot's picture as a JPEG: blurred, captioned and compressed. With a blur, the blur
+// runs on the helper thread from the top row down while this thread compresses each row as
+// soon as it is final; the caption goes on once every row it touches is final, before the first
+// of them is compressed. Raises the caption's error before anything starts.
+std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
+                                      const SnapshotSettings& settings);
 
 // Renders the current camera frame: blurred, captioned and compressed into a JPEG at the target.
 class SnapshotRenderer {

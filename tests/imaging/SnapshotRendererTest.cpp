@@ -13,7 +13,9 @@
 #include <jpeglib.h>
 
 #include "DateTimeText.h"
+#include "GaussianBlur.h"
 #include "GstCapture.h"
+#include "JpegWriter.h"
 #include "SnapshotRenderer.h"
 
 namespace {
@@ -168,6 +170,33 @@ TEST(Caption, TheBandBlendsEveryChannelOfEveryPixel) {
           y < bandRows ? ToQColor(BlendColor(settings.band, oldValue, BandWeight)) : old;
       ASSERT_EQ(frame.pixelColor(x, y), expected) << x << "," << y;
     }
+}
+
+// The blur and the compression overlap: the same JPEG bytes as blurring, captioning and then
+// compressing, for bands at the top and the bottom, with and without a blur or a caption.
+TEST(RenderJpeg, GivesTheBytesOfTheStepsOneAfterTheOther) {
+  QImage frame(641, 479, QImage::Format_BGR888);
+  QRandomGenerator random(9);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int i = 0; i < 3 * frame.width(); ++i)
+      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  SnapshotSettings settings;
+  settings.font.font = QFont(QStringLiteral("DejaVu Sans"));
+  settings.font.font.setPixelSize(40);
+  settings.font.color = ColorWhite;
+  for (const int vertical : {0, 1})
+    for (const int radius : {0, 1, 5})
+      for (const QString& caption : {QString(), QStringLiteral(" gjpqy ÄÉ 12:00 ")}) {
+        settings.vertical = vertical;
+        settings.blurRadius = radius;
+        QImage expected = frame;
+        if (radius > 0)
+          GaussianBlur(expected, radius);
+        StampCaption(expected, caption, settings);
+        QImage rendered = frame;
+        EXPECT_EQ(RenderJpeg(rendered, caption, settings), CompressJpeg(expected, 50))
+            << "vertical " << vertical << " radius " << radius << " caption " << caption.size();
+      }
 }
 
 TEST(Caption, NoCaptionNoBand) {
