@@ -20,6 +20,15 @@
 
 namespace {
 
+QImage RandomFrame(int width, int height, quint32 seed) {
+  QImage frame(width, height, QImage::Format_BGR888);
+  QRandomGenerator random(seed);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int i = 0; i < 3 * frame.width(); ++i)
+      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  return frame;
+}
+
 // A camera of one colour (blue 0xC0, green 0x80, red 0x40) through the real GStreamer path.
 CaptureDriver SolidColourCamera() {
   return CaptureDriver{QStringLiteral("Test pattern 1.22"), [] {
@@ -148,11 +157,7 @@ TEST(Caption, TheBandCoversExactlyTheTextRowsAcrossTheWholeWidth) {
 // Every byte of the band, on a random picture whose row is no whole number of vectors, blended
 // with its own channel of a band whose channels all differ; the text stays in the middle.
 TEST(Caption, TheBandBlendsEveryChannelOfEveryPixel) {
-  QImage frame(203, 40, QImage::Format_BGR888);
-  QRandomGenerator random(5);
-  for (int y = 0; y < frame.height(); ++y)
-    for (int i = 0; i < 3 * frame.width(); ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  QImage frame = RandomFrame(203, 40, 5);
   const QImage before = frame;
   SnapshotSettings settings;
   settings.band = MakeColorValue(10, 120, 250);
@@ -175,11 +180,7 @@ TEST(Caption, TheBandBlendsEveryChannelOfEveryPixel) {
 // The blur and the compression overlap: the same JPEG bytes as blurring, captioning and then
 // compressing, for bands at the top and the bottom, with and without a blur or a caption.
 TEST(RenderJpeg, GivesTheBytesOfTheStepsOneAfterTheOther) {
-  QImage frame(641, 479, QImage::Format_BGR888);
-  QRandomGenerator random(9);
-  for (int y = 0; y < frame.height(); ++y)
-    for (int i = 0; i < 3 * frame.width(); ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+  const QImage frame = RandomFrame(641, 479, 9);
   SnapshotSettings settings;
   settings.font.font = QFont(QStringLiteral("DejaVu Sans"));
   settings.font.font.setPixelSize(40);
