@@ -19,27 +19,9 @@ usage() { echo "usage: $0 start|stop|still|snow DIR" >&2; exit 2; }
 action=$1
 dir=$2
 
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    # A stopped daemon may linger as a zombie, which kill -0 still finds.
-    if [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null || true
-}
+source "$(dirname "$0")/stop-recorded.sh"
 
-stop() {
-  [ -d "$dir" ] || return 0
-  for name in wireplumber pipewire dbus; do
-    [ -f "$dir/$name.pid" ] && stop_pid "$(cat "$dir/$name.pid")"
-    rm -f "$dir/$name.pid"
-  done
-}
+stop() { stop_recorded "$dir" wireplumber pipewire dbus; }
 
 start() {
   stop

@@ -22,26 +22,26 @@ QImage RandomFrame(int width, int height) {
   return frame;
 }
 
-template <void (*Blur)(QImage&, double)>
-void BM_Blur(benchmark::State& state) {
-  // Blurred again and again in place: the cost does not depend on the picture.
-  HelperThread::SetEnabled(true);
+// Blurred again and again in place: the cost does not depend on the picture.
+void BlurRepeatedly(benchmark::State& state, void (*blur)(QImage&, double)) {
   QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    Blur(frame, static_cast<double>(state.range(2)));
+    blur(frame, static_cast<double>(state.range(2)));
     benchmark::DoNotOptimize(frame.constBits());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
+template <void (*Blur)(QImage&, double)>
+void BM_Blur(benchmark::State& state) {
+  HelperThread::SetEnabled(true);
+  BlurRepeatedly(state, Blur);
+}
+
 // The same on one core, to show what the second one brings at each size.
 void BM_BlurOneCore(benchmark::State& state) {
   HelperThread::SetEnabled(false);
-  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    GaussianBlur(frame, static_cast<double>(state.range(2)));
-    benchmark::DoNotOptimize(frame.constBits());
-  }
+  BlurRepeatedly(state, GaussianBlur);
   HelperThread::SetEnabled(true);
 }
 

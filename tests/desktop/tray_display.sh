@@ -10,25 +10,9 @@ set -euo pipefail
 action=$1
 dir=$2
 
-stop_pid() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    [ -e "/proc/$pid" ] || return 0
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null || true
-}
+source "$(dirname "$0")/../../scripts/stop-recorded.sh"
 
-stop() {
-  [ -d "$dir" ] || return 0
-  for name in trayer openbox xvfb; do
-    if [ -f "$dir/$name.pid" ]; then
-      stop_pid "$(cat "$dir/$name.pid")"
-      rm -f "$dir/$name.pid"
-    fi
-  done
-}
+stop() { stop_recorded "$dir" trayer openbox xvfb; }
 
 start() {
   stop
