@@ -137,12 +137,12 @@ void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings&
 
 std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
                                       const SnapshotSettings& settings) {
-  const CaptionPlacement placement = PlaceCaption(frame, caption, settings);
   const int quality = 100 - settings.compression;
   if (settings.blurRadius <= 0) {
-    DrawCaption(frame, caption, placement, settings);
+    StampCaption(frame, caption, settings);
     return CompressJpeg(frame, quality);
   }
+  const CaptionPlacement placement = PlaceCaption(frame, caption, settings);
   std::atomic<int> finished{0};
   const auto waitFor = [&finished](int rows) {
     while (finished.load(std::memory_order_acquire) < rows)
