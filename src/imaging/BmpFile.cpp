@@ -83,13 +83,6 @@ QImage ReadBmp24(const QString& path) {
   return picture;
 }
 
-bool WriteBmp24(const QImage& picture, const QString& path) {
-  if (picture.format() != QImage::Format_BGR888 || picture.isNull())
-    return false;
-  return WriteBmp24(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
-                    path);
-}
-
 bool WriteBmp24(const std::uint8_t* rows, int pictureWidth, int pictureHeight,
                 std::ptrdiff_t stride, const QString& path) {
   if (pictureWidth <= 0 || pictureHeight <= 0)

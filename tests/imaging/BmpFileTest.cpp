@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "BmpFile.h"
+#include "PictureFile.h"
 
 TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
   QTemporaryDir dir;
@@ -16,7 +17,7 @@ TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
     for (int x = 0; x < 5; ++x)
       picture.setPixelColor(x, y, QColor(x * 50, y * 100, 7));
   const QString path = dir.path() + QStringLiteral("/Capture.bmp");
-  ASSERT_TRUE(WriteBmp24(picture, path));
+  ASSERT_TRUE(WritePictureBmp(picture, path));
 
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -44,7 +45,7 @@ TEST(BmpFile, RoundTripsAndRefusesALink) {
     for (int y = 0; y < 7; ++y)
       for (int i = 0; i < 3 * width; ++i)
         picture.scanLine(y)[i] = static_cast<uchar>(i * 7 + y * 31);
-    ASSERT_TRUE(WriteBmp24(picture, path));
+    ASSERT_TRUE(WritePictureBmp(picture, path));
     EXPECT_EQ(QFileInfo(path).size(), 54 + 7 * ((3 * width + 3) & ~3)) << width;
     const QImage read = ReadBmp24(path);
     ASSERT_EQ(read.size(), picture.size()) << width;
@@ -57,7 +58,7 @@ TEST(BmpFile, RoundTripsAndRefusesALink) {
   ASSERT_TRUE(QFile::link(target, path));
   QImage picture(2, 2, QImage::Format_BGR888);
   picture.fill(Qt::red);
-  EXPECT_FALSE(WriteBmp24(picture, path));
+  EXPECT_FALSE(WritePictureBmp(picture, path));
   EXPECT_EQ(QFileInfo(target).size(), 0);
 }
 
@@ -65,8 +66,8 @@ TEST(BmpFile, AnUnwritablePathLeavesNothing) {
   QTemporaryDir dir;
   QImage picture(2, 2, QImage::Format_BGR888);
   picture.fill(Qt::red);
-  EXPECT_FALSE(WriteBmp24(picture, dir.path() + QStringLiteral("/missing/Capture.bmp")));
-  EXPECT_FALSE(WriteBmp24(QImage(), dir.path() + QStringLiteral("/Capture.bmp")));
+  EXPECT_FALSE(WritePictureBmp(picture, dir.path() + QStringLiteral("/missing/Capture.bmp")));
+  EXPECT_FALSE(WritePictureBmp(QImage(), dir.path() + QStringLiteral("/Capture.bmp")));
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QList>
 
-#include "BmpFile.h"
+#include "PictureFile.h"
 #include "CaptureDevice.h"
 
 // A camera that shows prepared frames, one per grab, so a test can make a difference of exactly
@@ -25,7 +25,7 @@ public:
     current = frames.takeFirst();
     return true;
   }
-  bool SaveFrameToFile() override { return !current.isNull() && WriteBmp24(current, file_); }
+  bool SaveFrameToFile() override { return !current.isNull() && WritePictureBmp(current, file_); }
   void SetSingleImageFile(const QString& path) override { file_ = path; }
   QString SingleImageFile() const override { return file_; }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "BmpFile.h"
+
+// A 24-bit picture written as the capture file, as the camera writes its frames.
+inline bool WritePictureBmp(const QImage& picture, const QString& path) {
+  return picture.format() == QImage::Format_BGR888 &&
+         WriteBmp24(picture.constBits(), picture.width(), picture.height(),
+                    picture.bytesPerLine(), path);
+}
