@@ -16,12 +16,19 @@
 
 namespace {
 
-// Weights are split into two 15-bit halves so that pairs of taps fit the signed 16-bit
-// multiply-add; the sums of both halves then stay below 2^31.
-constexpr int HalfBits = 15;
-constexpr int MinShift = HalfBits;
+// Each weight w is split as w = high * 2^lowBits + low, both parts below 2^15 so that pairs of
+// taps share the signed 16-bit multiply-add; then floor(sum(w * byte) / 2^shift) is exactly
+// (sum(high * byte) + (sum(low * byte) >> lowBits)) >> (shift - lowBits), since
+// floor((2^k a + b) / 2^(k+m)) = floor((a + floor(b / 2^k)) / 2^m). lowBits is chosen so that
+// the result lands in bits 16..23 of its 32-bit lane where the kernel allows.
+constexpr int ResultBit = 16;
+constexpr int MaxLowBits = 15;
+constexpr std::size_t MaxPairs = 51;  // taps 0..100
+constexpr int MinShift = ResultBit;
 constexpr int MaxShift = 37;
 constexpr std::uint32_t MaxWeight = 1u << 30;
+constexpr std::uint32_t MaxPart = 1u << 15;
+constexpr std::uint64_t MaxSum = 1ull << 31;
 
 // The number of binary places after the point of a float.
 int FractionalBits(float value) {
@@ -36,6 +43,11 @@ int FractionalBits(float value) {
     --places;
   }
   return places;
+}
+
+// Two weight parts, each below 2^15, as the two 16-bit halves of one multiply-add operand.
+std::int32_t PackPair(std::uint32_t first, std::uint32_t second) {
+  return static_cast<std::int32_t>(first | second << 16);
 }
 
 std::uint8_t Combine(std::uint64_t sum, int shift) {
@@ -72,8 +84,8 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
                                                     const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
   const int pairs = static_cast<int>(kernel.pairHigh.size());
-  const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
-  const __m256i limit = _mm256_set1_epi32(255);
+  const __m128i lowBits = _mm_cvtsi32_si128(kernel.lowBits);
+  const __m128i highBits = _mm_cvtsi32_si128(kernel.shift - kernel.lowBits);
   int i = 0;
   for (; i + 16 <= n; i += 16) {
     __m256i highA = _mm256_setzero_si256(), highB = _mm256_setzero_si256();
@@ -84,15 +96,17 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
           2 * p + 1 < taps ? Tap(minus, plus, 2 * p + 1, i) : _mm256_setzero_si256();
       const __m256i a = _mm256_unpacklo_epi16(first, second);
       const __m256i b = _mm256_unpackhi_epi16(first, second);
-      highA = _mm256_add_epi32(highA, _mm256_madd_epi16(a, _mm256_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)])));
-      highB = _mm256_add_epi32(highB, _mm256_madd_epi16(b, _mm256_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)])));
-      lowA = _mm256_add_epi32(lowA, _mm256_madd_epi16(a, _mm256_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)])));
-      lowB = _mm256_add_epi32(lowB, _mm256_madd_epi16(b, _mm256_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)])));
+      const __m256i high = _mm256_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)]);
+      const __m256i low = _mm256_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)]);
+      highA = _mm256_add_epi32(highA, _mm256_madd_epi16(a, high));
+      highB = _mm256_add_epi32(highB, _mm256_madd_epi16(b, high));
+      lowA = _mm256_add_epi32(lowA, _mm256_madd_epi16(a, low));
+      lowB = _mm256_add_epi32(lowB, _mm256_madd_epi16(b, low));
     }
-    const __m256i resultA = _mm256_min_epi32(
-        _mm256_srl_epi32(_mm256_add_epi32(highA, _mm256_srli_epi32(lowA, HalfBits)), shift), limit);
-    const __m256i resultB = _mm256_min_epi32(
-        _mm256_srl_epi32(_mm256_add_epi32(highB, _mm256_srli_epi32(lowB, HalfBits)), shift), limit);
+    const __m256i resultA =
+        _mm256_srl_epi32(_mm256_add_epi32(highA, _mm256_srl_epi32(lowA, lowBits)), highBits);
+    const __m256i resultB =
+        _mm256_srl_epi32(_mm256_add_epi32(highB, _mm256_srl_epi32(lowB, lowBits)), highBits);
     const __m256i words = _mm256_packus_epi32(resultA, resultB);  // outputs 0..15 in order
     const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words),
                                            _mm256_extracti128_si256(words, 1));
@@ -101,7 +115,7 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
   BlurBytesPortable(minus, plus, out, i, n, kernel);
 }
 
-#define LORVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vnni")))
+#define LORVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
 LORVEX_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
                              int k, int i) {
@@ -114,35 +128,70 @@ LORVEX_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_
   return _mm512_add_epi16(before, after);
 }
 
-// As BlurBytesAvx2, thirty-two outputs at a time, the multiply and the addition fused.
+// The byte holding bits 16..23 of each 32-bit lane of two vectors, where the first holds
+// outputs 0..3, 8..11, ... and the second 4..7, 12..15, ... (the order of word unpacking), put
+// in output order.
+LORVEX_AVX512 __m512i ResultBytesInOrder() {
+  alignas(64) std::uint8_t index[64] = {};
+  for (int output = 0; output < 32; ++output) {
+    const int lane = output / 8, within = output % 8;
+    const int source = within < 4 ? 0 : 64;
+    index[output] = static_cast<std::uint8_t>(source + 16 * lane + 4 * (within % 4) + 2);
+  }
+  return _mm512_load_si512(index);
+}
+
+// The running sums of thirty-two outputs, in the order of word unpacking: a holds outputs
+// 0..3, 8..11, ..., b outputs 4..7, 12..15, ...
+struct Sums512 {
+  __m512i highA, highB, lowA, lowB;
+
+  LORVEX_AVX512 Sums512()
+      : highA(_mm512_setzero_si512()), highB(highA), lowA(highA), lowB(highA) {}
+
+  LORVEX_AVX512 void Add(__m512i first, __m512i second, __m512i pairHigh, __m512i pairLow) {
+    const __m512i a = _mm512_unpacklo_epi16(first, second);
+    const __m512i b = _mm512_unpackhi_epi16(first, second);
+    highA = _mm512_dpwssd_epi32(highA, a, pairHigh);
+    highB = _mm512_dpwssd_epi32(highB, b, pairHigh);
+    lowA = _mm512_dpwssd_epi32(lowA, a, pairLow);
+    lowB = _mm512_dpwssd_epi32(lowB, b, pairLow);
+  }
+};
+
+// As BlurBytesAvx2, thirty-two outputs at a time, the multiply and the addition fused, and each
+// result byte taken straight from its lane.
 LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
                                    const std::uint8_t* const* plus, std::uint8_t* out, int n,
                                    const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
-  const int pairs = static_cast<int>(kernel.pairHigh.size());
-  const __m128i shift = _mm_cvtsi32_si128(kernel.shift - HalfBits);
-  const __m512i limit = _mm512_set1_epi32(255);
+  const __m128i lowBits = _mm_cvtsi32_si128(kernel.lowBits);
+  const int aboveResult = kernel.shift - kernel.lowBits - ResultBit;
+  const __m128i toResult = _mm_cvtsi32_si128(aboveResult);
+  const __m512i inOrder = ResultBytesInOrder();
+  // Each pair's weights spread over a vector once per line, not once per thirty-two outputs.
+  __m512i pairHigh[MaxPairs], pairLow[MaxPairs];
+  for (std::size_t p = 0; p < kernel.pairHigh.size(); ++p) {
+    pairHigh[p] = _mm512_set1_epi32(kernel.pairHigh[p]);
+    pairLow[p] = _mm512_set1_epi32(kernel.pairLow[p]);
+  }
   int i = 0;
   for (; i + 32 <= n; i += 32) {
-    __m512i highA = _mm512_setzero_si512(), highB = _mm512_setzero_si512();
-    __m512i lowA = _mm512_setzero_si512(), lowB = _mm512_setzero_si512();
-    for (int p = 0; p < pairs; ++p) {
-      const __m512i first = Tap512(minus, plus, 2 * p, i);
-      const __m512i second =
-          2 * p + 1 < taps ? Tap512(minus, plus, 2 * p + 1, i) : _mm512_setzero_si512();
-      const __m512i a = _mm512_unpacklo_epi16(first, second);
-      const __m512i b = _mm512_unpackhi_epi16(first, second);
-      highA = _mm512_dpwssd_epi32(highA, a, _mm512_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)]));
-      highB = _mm512_dpwssd_epi32(highB, b, _mm512_set1_epi32(kernel.pairHigh[static_cast<std::size_t>(p)]));
-      lowA = _mm512_dpwssd_epi32(lowA, a, _mm512_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)]));
-      lowB = _mm512_dpwssd_epi32(lowB, b, _mm512_set1_epi32(kernel.pairLow[static_cast<std::size_t>(p)]));
+    Sums512 sums;
+    int k = 0;
+    for (; k + 1 < taps; k += 2)
+      sums.Add(Tap512(minus, plus, k, i), Tap512(minus, plus, k + 1, i), pairHigh[k / 2],
+               pairLow[k / 2]);
+    if (k < taps)
+      sums.Add(Tap512(minus, plus, k, i), _mm512_setzero_si512(), pairHigh[k / 2], pairLow[k / 2]);
+    __m512i resultA = _mm512_add_epi32(sums.highA, _mm512_srl_epi32(sums.lowA, lowBits));
+    __m512i resultB = _mm512_add_epi32(sums.highB, _mm512_srl_epi32(sums.lowB, lowBits));
+    if (aboveResult > 0) {
+      resultA = _mm512_srl_epi32(resultA, toResult);
+      resultB = _mm512_srl_epi32(resultB, toResult);
     }
-    const __m512i resultA = _mm512_min_epi32(
-        _mm512_srl_epi32(_mm512_add_epi32(highA, _mm512_srli_epi32(lowA, HalfBits)), shift), limit);
-    const __m512i resultB = _mm512_min_epi32(
-        _mm512_srl_epi32(_mm512_add_epi32(highB, _mm512_srli_epi32(lowB, HalfBits)), shift), limit);
-    const __m512i words = _mm512_packus_epi32(resultA, resultB);  // outputs 0..31 in order
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtusepi16_epi8(words));
+    const __m512i bytes = _mm512_permutex2var_epi8(resultA, inOrder, resultB);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_castsi512_si256(bytes));
   }
   BlurBytesPortable(minus, plus, out, i, n, kernel);
 }
@@ -270,11 +319,27 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
       return std::nullopt;
     result.weights.push_back(static_cast<std::uint32_t>(scaled));
   }
+  if (result.weights.size() > 2 * MaxPairs)
+    return std::nullopt;
+  result.lowBits = std::min(MaxLowBits, result.shift - ResultBit);
+  const std::uint32_t lowMask = (1u << result.lowBits) - 1;
+  std::uint64_t largest = 0, largestLow = 0;  // the sums for a picture of 255s
+  for (std::size_t k = 0; k < result.weights.size(); ++k) {
+    const std::uint32_t weight = result.weights[k];
+    if (weight >> result.lowBits >= MaxPart)
+      return std::nullopt;
+    const std::uint64_t bytes = k == 0 ? 255 : 2 * 255;
+    largest += bytes * weight;
+    largestLow += bytes * (weight & lowMask);
+  }
+  // Every result must fit its byte, and the sums of the low parts their lanes.
+  if (largest >> result.shift > 255 || largestLow >= MaxSum)
+    return std::nullopt;
   for (std::size_t k = 0; k < result.weights.size(); k += 2) {
     const std::uint32_t first = result.weights[k];
     const std::uint32_t second = k + 1 < result.weights.size() ? result.weights[k + 1] : 0;
-    result.pairHigh.push_back(static_cast<std::int32_t>((first >> HalfBits) | (second >> HalfBits) << 16));
-    result.pairLow.push_back(static_cast<std::int32_t>((first & 0x7FFF) | (second & 0x7FFF) << 16));
+    result.pairHigh.push_back(PackPair(first >> result.lowBits, second >> result.lowBits));
+    result.pairLow.push_back(PackPair(first & lowMask, second & lowMask));
   }
   return result;
 }
@@ -282,7 +347,7 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
 BlurInstructions BestBlurInstructions() {
   static const BlurInstructions best = [] {
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vnni"))
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni"))
       return BlurInstructions::Avx512Vnni;
     return __builtin_cpu_supports("avx2") ? BlurInstructions::Avx2 : BlurInstructions::Portable;
   }();

@@ -15,8 +15,10 @@ struct IntegerKernel {
   int halfWidth = 0;
   int shift = 0;
   std::vector<std::uint32_t> weights;  // offsets 0..halfWidth; the kernel is symmetric
-  // Taps 0 and 1, 2 and 3, ... with their weights split into 15-bit halves, each pair of halves
-  // packed into 32 bits (the odd last tap paired with a zero weight), for the vector paths.
+  // Taps 0 and 1, 2 and 3, ... with each weight split into its bits from lowBits up and those
+  // below, each pair of parts packed into 32 bits (the odd last tap paired with a zero weight),
+  // for the vector paths.
+  int lowBits = 0;
   std::vector<std::int32_t> pairHigh;
   std::vector<std::int32_t> pairLow;
 };
@@ -26,6 +28,7 @@ struct IntegerKernel {
 std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
 
 // The instruction sets the fast blur is written for; each gives identical bytes.
+// Avx512Vnni also takes the byte permutes of AVX-512 VBMI.
 enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
 // The best that this processor has.
 BlurInstructions BestBlurInstructions();

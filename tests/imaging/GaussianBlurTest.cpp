@@ -66,6 +66,26 @@ TEST(GaussianBlur, KernelsOfTheProgramsRadii) {
   }
 }
 
+// The vector paths take a result from one byte of a 32-bit lane and weight parts from signed
+// 16-bit halves: kernels that could overflow either are left to the reference blur.
+TEST(GaussianBlur, KernelsTheFastBlurCannotHoldAreRefused) {
+  struct Case {
+    const char* what;
+    float centre, side;
+    bool exact;
+  };
+  const float step = 1.0f / 65536;
+  const Case cases[] = {{"weights summing to 1", 0.375f + 2 * step, 0.3125f - step, true},
+                        {"a white picture would pass 255", 0.375f + step, 0.375f, false},
+                        {"centre part above 2^15", 0.5f + 2 * step, 0.25f - step, false}};
+  for (const Case& c : cases) {
+    BlurKernel kernel;
+    kernel.weights[100] = c.centre;
+    kernel.weights[99] = kernel.weights[101] = c.side;
+    EXPECT_EQ(MakeIntegerKernel(kernel).has_value(), c.exact) << c.what;
+  }
+}
+
 TEST(GaussianBlur, HalfWidthLimits) {
   const std::pair<double, int> cases[] = {{0.5, 1}, {50, 99}, {500, 99}};
   for (const auto& [radius, halfWidth] : cases) {
