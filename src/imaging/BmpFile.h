@@ -13,7 +13,6 @@ class QImage;
 bool WriteBmp24(const std::uint8_t* rows, int width, int height, std::ptrdiff_t stride,
                 const QString& path);
 
-// Reads a bitmap file into a 24-bit picture (blue, green, red): uncompressed 24-bit files
-// directly (those written above in one read), any other kind the toolkit reads through a
-// conversion. Null when unreadable.
+// Reads a whole bitmap file into a 24-bit picture (blue, green, red), as BmpReader does. Null
+// when unreadable.
 QImage ReadBmp24(const QString& path);

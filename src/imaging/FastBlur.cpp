@@ -251,7 +251,8 @@ private:
 // its output row is written, since the ring runs halfWidth rows ahead; rows outside the band
 // come from the seam.
 void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
-              const IntegerKernel& kernel, BlurInstructions use, const RowsDone& done = {}) {
+              const IntegerKernel& kernel, BlurInstructions use, const RowsWanted& wanted = {},
+              const RowsDone& done = {}) {
   const int height = picture.height;
   const int halfWidth = kernel.halfWidth;
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.width);
@@ -274,6 +275,8 @@ void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
     plus[k] = inside + 3 * k;
   }
   const auto rowPass = [&](int y) {
+    if (wanted)
+      wanted(y + 1);
     const std::uint8_t* row = y < begin || y >= end ? seam.Row(y) : picture.Row(y);
     std::memcpy(inside, row, rowBytes);
     for (int x = 1; x <= halfWidth; ++x) {  // the edge pixels repeated
@@ -354,13 +357,15 @@ BlurInstructions BestBlurInstructions() {
   return best;
 }
 
-void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel, const RowsDone& done,
+void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel,
+                             const RowsWanted& wanted, const RowsDone& done,
                              BlurInstructions use) {
   const int height = bitmap.height();
   if (bitmap.width() == 0 || height == 0)
     return;
   const Pixels picture{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height};
-  BlurBand(picture, 0, height, BandSeam(picture, height, kernel.halfWidth), kernel, use, done);
+  BlurBand(picture, 0, height, BandSeam(picture, height, kernel.halfWidth), kernel, use, wanted,
+           done);
 }
 
 void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel, BlurInstructions use) {

@@ -33,6 +33,9 @@ enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
 // The best that this processor has.
 BlurInstructions BestBlurInstructions();
 
+// Told before a row is first read that the rows [0, rows) are wanted, so that they can be
+// filled in while the blur goes on.
+using RowsWanted = std::function<void(int rows)>;
 // Told after each row that the rows [0, rows) are final: blurred, and never read again by the
 // blur.
 using RowsDone = std::function<void(int rows)>;
@@ -43,5 +46,6 @@ void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel,
                       BlurInstructions use = BestBlurInstructions());
 // The same on the calling thread alone, from the top row down, telling each finished row, so
 // that another thread can take the rows while the rest is blurred.
-void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel, const RowsDone& done,
+void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel,
+                             const RowsWanted& wanted, const RowsDone& done,
                              BlurInstructions use = BestBlurInstructions());

@@ -122,14 +122,16 @@ void GaussianBlur(QImage& bitmap, double radius) {
 }
 
 void GaussianBlurInOrder(QImage& bitmap, double radius,
+                         const std::function<void(int rows)>& rowsWanted,
                          const std::function<void(int rows)>& rowsDone) {
   const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius);
   if (!kernel)
     return;
   if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(*kernel)) {
-    FastGaussianBlurInOrder(bitmap, *exact, rowsDone);
+    FastGaussianBlurInOrder(bitmap, *exact, rowsWanted, rowsDone);
     return;
   }
+  rowsWanted(bitmap.height());
   BlurStraightforward(bitmap, *kernel);
   rowsDone(bitmap.height());
 }

@@ -28,9 +28,11 @@ void BlurLine(BlurPixel* line, int n, const BlurKernel& kernel, BlurPixel* work)
 // edge pixels repeated; each pass truncates. Any other format raises "GBlur only works for
 // 24-bit bitmaps" and leaves the picture untouched.
 void GaussianBlur(QImage& bitmap, double radius);
-// The same on the calling thread alone, from the top row down, calling rowsDone(rows) once the
-// rows [0, rows) are final and no longer read by the blur.
+// The same on the calling thread alone, from the top row down, calling rowsWanted(rows) before
+// it first reads a row of [0, rows), and rowsDone(rows) once the rows [0, rows) are final and no
+// longer read by the blur.
 void GaussianBlurInOrder(QImage& bitmap, double radius,
+                         const std::function<void(int rows)>& rowsWanted,
                          const std::function<void(int rows)>& rowsDone);
 
 // The same blur computed exactly as described, one pixel at a time: the reference that the fast

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "BmpFile.h"
+#include "BmpReader.h"
 #include "CaptureDevice.h"
 #include "DateTimeText.h"
 #include "GaussianBlur.h"
@@ -136,9 +136,10 @@ void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings&
 }
 
 std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
-                                      const SnapshotSettings& settings) {
+                                      const SnapshotSettings& settings, const RowsToLoad& load) {
   const int quality = 100 - settings.compression;
   if (settings.blurRadius <= 0) {
+    load(frame.height());
     StampCaption(frame, caption, settings);
     return CompressJpeg(frame, quality);
   }
@@ -151,7 +152,7 @@ std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
   std::vector<unsigned char> compressed;
   HelperThread::Instance().RunBoth(
       [&] {
-        GaussianBlurInOrder(frame, settings.blurRadius, [&finished](int rows) {
+        GaussianBlurInOrder(frame, settings.blurRadius, load, [&finished](int rows) {
           finished.store(rows, std::memory_order_release);
         });
       },
@@ -172,10 +173,16 @@ bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings&
   capture_.GrabLiveFrame();
   if (!capture_.SaveFrameToFile())
     return false;
-  QImage frame = ReadBmp24(capture_.SingleImageFile());
-  if (frame.isNull())
+  BmpReader reader(capture_.SingleImageFile());
+  if (reader.Picture().isNull())
     throw std::runtime_error("Bitmap image is not valid");
   captionText = CaptionFor(settings, QDateTime::currentDateTime(), QLocale());
-  WriteJpegFile(RenderJpeg(frame, captionText, settings), target);
+  // The rows are read as the blur comes to them, on its thread, while the first ones are
+  // compressed here.
+  const std::vector<unsigned char> jpeg = RenderJpeg(
+      reader.Picture(), captionText, settings, [&reader](int rows) { reader.ReadRows(rows); });
+  if (reader.Failed())
+    throw std::runtime_error("Bitmap image is not valid");
+  WriteJpegFile(jpeg, target);
   return true;
 }

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 
 #include "BmpFile.h"
+#include "BmpReader.h"
 #include "PictureFile.h"
 
 TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {
@@ -89,4 +91,36 @@ TEST(BmpFile, ReadsOtherBitmapKindsAsTwentyFourBits) {
   garbage.close();
   EXPECT_TRUE(ReadBmp24(path).isNull());
   EXPECT_TRUE(ReadBmp24(dir.path() + QStringLiteral("/absent.bmp")).isNull());
+}
+
+// The capture file is read in bands as its rows are asked for. A file shorter than its header
+// says is no picture; one cut short after it was opened is told, the rows not read made black.
+TEST(BmpReader, ReadsBandsAsAskedAndTellsAFileCutShort) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/Capture.bmp");
+  QImage picture(333, 1000, QImage::Format_BGR888);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int i = 0; i < 3 * picture.width(); ++i)
+      picture.scanLine(y)[i] = static_cast<uchar>(i * 13 + y * 7 + 1);
+  ASSERT_TRUE(WritePictureBmp(picture, path));
+  const qint64 rowBytes = 1000;  // 999 bytes, padded to 4
+  const auto sameRow = [&picture](const QImage& read, int y) {
+    return std::memcmp(read.constScanLine(y), picture.constScanLine(y), 999) == 0;
+  };
+
+  BmpReader reader(path);
+  ASSERT_EQ(reader.Picture().size(), picture.size());
+  reader.ReadRows(1);
+  EXPECT_TRUE(sameRow(reader.Picture(), 0));
+  EXPECT_FALSE(reader.Failed());
+  ASSERT_TRUE(QFile::resize(path, 54 + 600 * rowBytes));
+  reader.ReadRows(1000);
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_TRUE(sameRow(reader.Picture(), 1));  // the first band was read with row 0
+  const QImage& read = reader.Picture();
+  EXPECT_TRUE(std::all_of(read.constScanLine(999), read.constScanLine(999) + 999,
+                          [](uchar byte) { return byte == 0; }));
+
+  EXPECT_TRUE(BmpReader(path).Picture().isNull());
+  EXPECT_TRUE(ReadBmp24(path).isNull());
 }

@@ -198,9 +198,17 @@ TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
     GaussianBlur(fast, c.radius);
     EXPECT_EQ(DifferingBytes(fast, reference), 0) << where("two cores");
 
+    // In order, the rows filled in only as the blur asks for them: a row read before it is
+    // asked for still holds the filler and spoils the result.
     QImage inOrder = frame;
-    int reported = 0;
-    GaussianBlurInOrder(inOrder, c.radius, [&](int rows) {
+    inOrder.fill(QColor(0xA5, 0x5A, 0xFF));
+    int loaded = 0, reported = 0;
+    const auto load = [&](int rows) {
+      EXPECT_GE(rows, loaded) << where("in order");
+      for (; loaded < rows; ++loaded)
+        std::memcpy(inOrder.scanLine(loaded), frame.constScanLine(loaded), 3 * c.width);
+    };
+    GaussianBlurInOrder(inOrder, c.radius, load, [&](int rows) {
       EXPECT_GT(rows, reported) << where("in order");
       for (int y = reported; y < rows; ++y)
         EXPECT_EQ(std::memcmp(inOrder.constScanLine(y), reference.constScanLine(y), 3 * c.width), 0)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 
 #include "DateTimeText.h"
@@ -194,8 +195,18 @@ TEST(RenderJpeg, GivesTheBytesOfTheStepsOneAfterTheOther) {
         if (radius > 0)
           GaussianBlur(expected, radius);
         StampCaption(expected, caption, settings);
+        // The rows filled in only when asked for, on the blur's thread, as the capture file's
+        // rows are: one used before it is asked for still holds the filler.
         QImage rendered = frame;
-        EXPECT_EQ(RenderJpeg(rendered, caption, settings), CompressJpeg(expected, 50))
+        rendered.fill(QColor(0xA5, 0x5A, 0xFF));
+        uchar* const bits = rendered.bits();
+        int loaded = 0;
+        const auto load = [&](int rows) {
+          for (; loaded < rows; ++loaded)
+            std::memcpy(bits + loaded * rendered.bytesPerLine(), frame.constScanLine(loaded),
+                        3 * static_cast<std::size_t>(frame.width()));
+        };
+        EXPECT_EQ(RenderJpeg(rendered, caption, settings, load), CompressJpeg(expected, 50))
             << "vertical " << vertical << " radius " << radius << " caption " << caption.size();
       }
 }
