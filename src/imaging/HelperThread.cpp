@@ -1,6 +1,6 @@
 #include "HelperThread.h"
 
-#include <chrono>
+#include <utility>
 
 HelperThread& HelperThread::Instance() {
   static HelperThread helper;
@@ -27,7 +27,11 @@ void HelperThread::Serve() {
     const std::function<void()>* job = job_;
     job_ = nullptr;
     hold.unlock();
-    (*job)();
+    try {
+      (*job)();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
     done_.store(true, std::memory_order_release);
     hold.lock();
   }
@@ -46,8 +50,19 @@ void HelperThread::RunBoth(const std::function<void()>& there, const std::functi
     job_ = &there;
   }
   wake_.notify_one();
-  here();
-  // The helper's part is about as long as this one: wait for it without sleeping.
+  std::exception_ptr failure;
+  try {
+    here();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The helper's part is about as long as this one: wait for it without sleeping. It may use
+  // what the caller holds until it is done, even when this part failed.
   while (!done_.load(std::memory_order_acquire))
     std::this_thread::yield();
+  const std::exception_ptr helperFailure = std::exchange(failure_, nullptr);
+  if (failure)
+    std::rethrow_exception(failure);
+  if (helperFailure)
+    std::rethrow_exception(helperFailure);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -13,8 +14,9 @@ class HelperThread {
 public:
   static HelperThread& Instance();
 
-  // Runs there on the helper and here on the calling thread; returns when both are done. A
-  // second caller while the helper is busy runs both parts itself.
+  // Runs there on the helper and here on the calling thread; returns when both are done, and
+  // only then raises what a part raised (here's error first). A second caller while the helper
+  // is busy runs both parts itself.
   void RunBoth(const std::function<void()>& there, const std::function<void()>& here);
 
   // Whether work is split at all; the benchmarks compare one core with two.
@@ -35,6 +37,7 @@ private:
   std::condition_variable wake_;
   const std::function<void()>* job_ = nullptr;
   std::atomic<bool> done_{true};
+  std::exception_ptr failure_;  // what the helper's part raised, handed over with done_
   bool stop_ = false;
   std::thread thread_;
 };

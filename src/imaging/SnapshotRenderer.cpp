@@ -152,9 +152,15 @@ std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
   std::vector<unsigned char> compressed;
   HelperThread::Instance().RunBoth(
       [&] {
-        GaussianBlurInOrder(frame, settings.blurRadius, load, [&finished](int rows) {
-          finished.store(rows, std::memory_order_release);
-        });
+        try {
+          GaussianBlurInOrder(frame, settings.blurRadius, load, [&finished](int rows) {
+            finished.store(rows, std::memory_order_release);
+          });
+        } catch (...) {
+          // No more rows will come: let the compression run out, then the error is raised.
+          finished.store(frame.height(), std::memory_order_release);
+          throw;
+        }
       },
       [&] {
         compressed = CompressJpeg(frame, quality, [&](int row) {

@@ -68,7 +68,7 @@ using RowsToLoad = std::function<void(int rows)>;
 // runs on the helper thread from the top row down, loading the rows as it comes to them, while
 // this thread compresses each row as soon as it is final; the caption goes on once every row it
 // touches is final, before the first of them is compressed. Raises the caption's error before
-// anything starts.
+// anything starts, and an error of the blur or of loading rows once both threads have stopped.
 std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
                                       const SnapshotSettings& settings, const RowsToLoad& load);
 

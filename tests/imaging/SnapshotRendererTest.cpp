@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <jpeglib.h>
 
 #include "DateTimeText.h"
@@ -209,6 +210,30 @@ TEST(RenderJpeg, GivesTheBytesOfTheStepsOneAfterTheOther) {
         EXPECT_EQ(RenderJpeg(rendered, caption, settings, load), CompressJpeg(expected, 50))
             << "vertical " << vertical << " radius " << radius << " caption " << caption.size();
       }
+}
+
+// Rows that cannot be loaded stop the blur on the helper thread: the error comes back here once
+// the compression waiting for those rows has run out, and the next render works again.
+TEST(RenderJpeg, RaisesAFailedLoadAfterBothThreadsStopped) {
+  const QImage frame = RandomFrame(320, 1000, 10);
+  SnapshotSettings settings;
+  settings.blurRadius = 1;
+  QImage rendered = frame;
+  const auto failHalfWay = [](int rows) {
+    if (rows > 500)
+      throw std::runtime_error("read failed");
+  };
+  try {
+    RenderJpeg(rendered, QString(), settings, failHalfWay);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "read failed");
+  }
+
+  QImage expected = frame;
+  GaussianBlur(expected, 1);
+  rendered = frame;
+  EXPECT_EQ(RenderJpeg(rendered, QString(), settings, [](int) {}), CompressJpeg(expected, 50));
 }
 
 TEST(Caption, NoCaptionNoBand) {
