@@ -84,7 +84,8 @@ TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) 
   EXPECT_EQ(form.geometry(), place);
   EXPECT_TRUE(WindowStates(form).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
 
-  form.showMinimized();  // minimising hides instead
+  // Minimised by the window manager, as the title bar's button does, it hides instead.
+  Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
   ClickIcon(*form.Tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
