@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QRandomGenerator>
 
 #include "GaussianBlur.h"
 #include "HelperThread.h"
+#include "RandomFrame.h"
 
 #ifdef LORVEX_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -13,18 +13,9 @@
 
 namespace {
 
-QImage RandomFrame(int width, int height) {
-  QImage frame(width, height, QImage::Format_BGR888);
-  QRandomGenerator random(42);
-  for (int y = 0; y < height; ++y)
-    for (int i = 0; i < 3 * width; ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
-  return frame;
-}
-
 // Blurred again and again in place: the cost does not depend on the picture.
 void BlurRepeatedly(benchmark::State& state, void (*blur)(QImage&, double)) {
-  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 42);
   for (auto _ : state) {
     blur(frame, static_cast<double>(state.range(2)));
     benchmark::DoNotOptimize(frame.constBits());
@@ -50,7 +41,7 @@ void BM_BlurOneCore(benchmark::State& state) {
 // threads. It is not exact: most of its bytes differ from ours by one or two.
 void BM_OpenCvBlur(benchmark::State& state, int threads) {
   cv::setNumThreads(threads);
-  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  QImage frame = RandomFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 42);
   cv::Mat pixels(frame.height(), frame.width(), CV_8UC3, frame.bits(),
                  static_cast<std::size_t>(frame.bytesPerLine()));
   const double radius = static_cast<double>(state.range(2));

@@ -1,20 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QRandomGenerator>
 
 #include "Motion.h"
+#include "RandomFrame.h"
 
 namespace {
-
-QImage RandomFrame(int width, int height, quint32 seed) {
-  QImage frame(width, height, QImage::Format_BGR888);
-  QRandomGenerator random(seed);
-  for (int y = 0; y < height; ++y)
-    for (int i = 0; i < 3 * width; ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
-  return frame;
-}
 
 // One surveillance tick's work: reduce the new frame and compare it with the previous one.
 void BM_ReduceAndCompare(benchmark::State& state) {

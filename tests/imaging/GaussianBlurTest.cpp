@@ -1,26 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QRandomGenerator>
 #include <cstring>
 #include <string>
 
 #include "FastBlur.h"
 #include "GaussianBlur.h"
 #include "HelperThread.h"
+#include "RandomFrame.h"
 
 namespace {
-
-QImage RandomFrame(int width, int height, quint32 seed) {
-  QImage frame(width, height, QImage::Format_BGR888);
-  QRandomGenerator random(seed);
-  for (int y = 0; y < height; ++y) {
-    uchar* row = frame.scanLine(y);
-    for (int i = 0; i < 3 * width; ++i)
-      row[i] = static_cast<uchar>(random.bounded(256));
-  }
-  return frame;
-}
 
 QImage Uniform(int width, int height, int value) {
   QImage frame(width, height, QImage::Format_BGR888);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QRandomGenerator>
 
 #include "Motion.h"
+#include "RandomFrame.h"
 
 namespace {
 
@@ -82,11 +82,7 @@ TEST(Motion, ReducedLayoutHoldsTwoPixelsAByte) {
 // core and one large enough to be split over two; every instruction set this processor has.
 TEST(Motion, WideFramesReduceAsTheDefinitionSays) {
   for (const auto& [width, height] : {std::pair{333, 61}, {701, 301}}) {
-    QImage frame(width, height, QImage::Format_BGR888);
-    QRandomGenerator random(static_cast<quint32>(width));
-    for (int y = 0; y < frame.height(); ++y)
-      for (int i = 0; i < 3 * frame.width(); ++i)
-        frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
+    const QImage frame = RandomFrame(width, height, static_cast<quint32>(width));
     for (const ReduceInstructions use : {ReduceInstructions::Portable, ReduceInstructions::Avx2,
                                          ReduceInstructions::Avx512Vbmi}) {
       if (use > BestReduceInstructions())

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -18,18 +17,10 @@
 #include "GaussianBlur.h"
 #include "GstCapture.h"
 #include "JpegWriter.h"
+#include "RandomFrame.h"
 #include "SnapshotRenderer.h"
 
 namespace {
-
-QImage RandomFrame(int width, int height, quint32 seed) {
-  QImage frame(width, height, QImage::Format_BGR888);
-  QRandomGenerator random(seed);
-  for (int y = 0; y < frame.height(); ++y)
-    for (int i = 0; i < 3 * frame.width(); ++i)
-      frame.scanLine(y)[i] = static_cast<uchar>(random.bounded(256));
-  return frame;
-}
 
 // A camera of one colour (blue 0xC0, green 0x80, red 0x40) through the real GStreamer path.
 CaptureDriver SolidColourCamera() {
