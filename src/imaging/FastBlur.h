@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
+#include "GaussianBlur.h"
+
 class QImage;
-struct BlurKernel;
 
 // A blur kernel whose float weights are all integers times 2^-shift. For such kernels the
 // reference blur's double sums never round, so its truncated result is exactly
@@ -32,13 +32,6 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
 enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
 // The best that this processor has.
 BlurInstructions BestBlurInstructions();
-
-// Told before a row is first read that the rows [0, rows) are wanted, so that they can be
-// filled in while the blur goes on.
-using RowsWanted = std::function<void(int rows)>;
-// Told after each row that the rows [0, rows) are final: blurred, and never read again by the
-// blur.
-using RowsDone = std::function<void(int rows)>;
 
 // Rows, then columns, with repeated edges, on both cores for large pictures. Identical bytes to
 // the reference blur.

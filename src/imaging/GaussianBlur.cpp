@@ -121,9 +121,8 @@ void GaussianBlur(QImage& bitmap, double radius) {
     BlurStraightforward(bitmap, *kernel);
 }
 
-void GaussianBlurInOrder(QImage& bitmap, double radius,
-                         const std::function<void(int rows)>& rowsWanted,
-                         const std::function<void(int rows)>& rowsDone) {
+void GaussianBlurInOrder(QImage& bitmap, double radius, const RowsWanted& rowsWanted,
+                         const RowsDone& rowsDone) {
   const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius);
   if (!kernel)
     return;

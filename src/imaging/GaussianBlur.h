@@ -28,12 +28,16 @@ void BlurLine(BlurPixel* line, int n, const BlurKernel& kernel, BlurPixel* work)
 // edge pixels repeated; each pass truncates. Any other format raises "GBlur only works for
 // 24-bit bitmaps" and leaves the picture untouched.
 void GaussianBlur(QImage& bitmap, double radius);
-// The same on the calling thread alone, from the top row down, calling rowsWanted(rows) before
-// it first reads a row of [0, rows), and rowsDone(rows) once the rows [0, rows) are final and no
-// longer read by the blur.
-void GaussianBlurInOrder(QImage& bitmap, double radius,
-                         const std::function<void(int rows)>& rowsWanted,
-                         const std::function<void(int rows)>& rowsDone);
+// Told before a row is first read that the rows [0, rows) are wanted, so that they can be
+// filled in while the blur goes on.
+using RowsWanted = std::function<void(int rows)>;
+// Told after each row that the rows [0, rows) are final: blurred, and never read again by the
+// blur.
+using RowsDone = std::function<void(int rows)>;
+// The same on the calling thread alone, from the top row down, telling the rows it wants and
+// those it has finished.
+void GaussianBlurInOrder(QImage& bitmap, double radius, const RowsWanted& rowsWanted,
+                         const RowsDone& rowsDone);
 
 // The same blur computed exactly as described, one pixel at a time: the reference that the fast
 // blur must match byte for byte.

@@ -136,7 +136,7 @@ void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings&
 }
 
 std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
-                                      const SnapshotSettings& settings, const RowsToLoad& load) {
+                                      const SnapshotSettings& settings, const RowsWanted& load) {
   const int quality = 100 - settings.compression;
   if (settings.blurRadius <= 0) {
     load(frame.height());

@@ -2,10 +2,10 @@
 
 #include <QFont>
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "ColorValue.h"
+#include "GaussianBlur.h"
 
 class CaptureDevice;
 class QDateTime;
@@ -61,16 +61,14 @@ void DrawCaption(QImage& frame, const QString& caption, const CaptionPlacement& 
 // Both; raises before anything is drawn.
 void StampCaption(QImage& frame, const QString& caption, const SnapshotSettings& settings);
 
-// Asked to fill in the rows [0, rows) of the frame before any of them is used.
-using RowsToLoad = std::function<void(int rows)>;
-
-// The snapshot's picture as a JPEG: blurred, captioned and compressed. With a blur, the blur
-// runs on the helper thread from the top row down, loading the rows as it comes to them, while
-// this thread compresses each row as soon as it is final; the caption goes on once every row it
-// touches is final, before the first of them is compressed. Raises the caption's error before
-// anything starts, and an error of the blur or of loading rows once both threads have stopped.
+// The snapshot's picture as a JPEG: blurred, captioned and compressed. load(rows) fills in the
+// rows [0, rows) of the frame before any of them is used. With a blur, the blur runs on the
+// helper thread from the top row down, loading the rows as it comes to them, while this thread
+// compresses each row as soon as it is final; the caption goes on once every row it touches is
+// final, before the first of them is compressed. Raises the caption's error before anything
+// starts, and an error of the blur or of loading rows once both threads have stopped.
 std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
-                                      const SnapshotSettings& settings, const RowsToLoad& load);
+                                      const SnapshotSettings& settings, const RowsWanted& load);
 
 // Renders the current camera frame: blurred, captioned and compressed into a JPEG at the target.
 class SnapshotRenderer {
