@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "BmpFile.h"
+#include "BmpReader.h"
 #include "GaussianBlur.h"
 #include "GstCapture.h"
 #include "JpegWriter.h"

@@ -115,3 +115,9 @@ void BmpReader::Fail() {
               static_cast<std::size_t>(rowBytes * (picture_.height() - rowsRead_)));
   rowsRead_ = picture_.height();
 }
+
+QImage ReadBmp24(const QString& path) {
+  BmpReader reader(path);
+  reader.ReadRows(reader.Picture().height());
+  return reader.Failed() ? QImage() : reader.Picture();
+}

@@ -36,3 +36,6 @@ private:
   bool failed_ = false;
   QImage picture_;
 };
+
+// Reads a whole bitmap file into a 24-bit picture (blue, green, red). Null when unreadable.
+QImage ReadBmp24(const QString& path);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "BmpFile.h"
+#include "BmpReader.h"
 #include "CaptureDevice.h"
 #include "JpegWriter.h"
 #include "MailNotification.h"

@@ -14,7 +14,7 @@
 
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
-#include "../publish/FtpServers.h"
+#include "FtpServers.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 #include "TrayIcon.h"

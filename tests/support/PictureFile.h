@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "BmpFile.h"
+#include "CaptureBitmap.h"
 
 // A 24-bit picture written as the capture file, as the camera writes its frames.
 inline bool WritePictureBmp(const QImage& picture, const QString& path) {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "BmpFile.h"
 #include "BmpReader.h"
+#include "CaptureBitmap.h"
 #include "PictureFile.h"
 
 TEST(BmpFile, WritesAComplete24BitBitmapThatQImageReads) {

@@ -1,15 +1,12 @@
-#include "BmpFile.h"
+#include "CaptureBitmap.h"
 
 #include <QFile>
-#include <QImage>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
-
-#include "BmpReader.h"
 
 namespace {
 
@@ -19,12 +16,6 @@ void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int b
 }
 
 }  // namespace
-
-QImage ReadBmp24(const QString& path) {
-  BmpReader reader(path);
-  reader.ReadRows(reader.Picture().height());
-  return reader.Failed() ? QImage() : reader.Picture();
-}
 
 bool WriteBmp24(const std::uint8_t* rows, int pictureWidth, int pictureHeight,
                 std::ptrdiff_t stride, const QString& path) {

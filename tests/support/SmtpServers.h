@@ -16,7 +16,7 @@ struct SmtpServer {
 
   static QStringList Arguments(const QString& mode) {
     const TestCertificates& certificates = Certificates();
-    const QString script = QStringLiteral(LORVEX_SOURCE_DIR "/tests/surveillance/servers/smtp_server.py");
+    const QString script = QStringLiteral(LORVEX_SOURCE_DIR "/tests/support/servers/smtp_server.py");
     if (mode == QStringLiteral("rogue"))
       return {script, QStringLiteral("starttls"), certificates.rogueCertificate,
               certificates.rogueKey};

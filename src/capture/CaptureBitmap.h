@@ -4,15 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-class QImage;
-
 // Writes a picture of 24 bits per pixel (blue, green, red), given as rows of width * 3 bytes
 // that lie stride bytes apart, as an uncompressed bitmap file, rows from the top, in one write
 // over the file in place (mode 0600; a symbolic link is refused): it is the run's private
 // capture file, read back by the same thread. False when it cannot be written.
 bool WriteBmp24(const std::uint8_t* rows, int width, int height, std::ptrdiff_t stride,
                 const QString& path);
-
-// Reads a whole bitmap file into a 24-bit picture (blue, green, red), as BmpReader does. Null
-// when unreadable.
-QImage ReadBmp24(const QString& path);

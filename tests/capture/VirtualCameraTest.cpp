@@ -17,7 +17,7 @@
 #include "DialogAnswer.h"
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
-#include "../publish/FtpServers.h"
+#include "FtpServers.h"
 #include "GstCapture.h"
 #include "TMainForm.h"
 

@@ -5,7 +5,7 @@
 #include <gst/video/video.h>
 #include <cstddef>
 
-#include "BmpFile.h"
+#include "CaptureBitmap.h"
 #include "FrameExchange.h"
 #include "PreviewFit.h"
 #include "PreviewSurface.h"
