@@ -1,0 +1,3 @@
+#include "ChatLog.h"
+
+Q_LOGGING_CATEGORY(ChatLog, "lorvex.chat", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "SurveillanceLog.h"
+
+Q_LOGGING_CATEGORY(SurveillanceLog, "lorvex.surveillance", QtWarningMsg)
