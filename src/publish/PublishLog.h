@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
-// Publishing's log: going online and offline, stores. Warnings reach standard error, and so the desktop's journal; the rest is turned
-// on with QT_LOGGING_RULES="lorvex.publish=true". No line ever holds a password or a mail's content.
+// Publishing's log: going online and offline, stores.
+// Warnings reach standard error, and so the desktop's journal; the rest is turned on with
+// QT_LOGGING_RULES="lorvex.publish=true". No line ever holds a password or a mail's content.
 Q_DECLARE_LOGGING_CATEGORY(PublishLog)

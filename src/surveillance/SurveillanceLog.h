@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
-// Surveillance's log: pictures and sounds. Warnings reach standard error, and so the desktop's journal; the rest is turned
-// on with QT_LOGGING_RULES="lorvex.surveillance=true". No line ever holds a password or a mail's content.
+// Surveillance's log: pictures and sounds.
+// Warnings reach standard error, and so the desktop's journal; the rest is turned on with
+// QT_LOGGING_RULES="lorvex.surveillance=true". No line ever holds a password or a mail's content.
 Q_DECLARE_LOGGING_CATEGORY(SurveillanceLog)
