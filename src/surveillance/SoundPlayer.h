@@ -6,7 +6,8 @@ typedef struct _GstElement GstElement;
 
 // Plays a sound file asynchronously through GStreamer. One player, reused: each Play starts the
 // file again from its beginning. Every failure (missing file, no audio device, not a sound file)
-// is ignored; nothing here blocks for longer than stopping the previous sound.
+// is logged and otherwise ignored; nothing here blocks for longer than stopping the previous
+// sound.
 class SoundPlayer {
 public:
   // The output as a GStreamer description (e.g. "fakesink sync=true"); empty for the desktop's
