@@ -7,11 +7,12 @@
 
 namespace {
 
-// Nobody waits for the player's messages: each is dropped as it is posted, so none pile up; an
-// error, which arrives only after Play has returned (not a sound file, no audio output), is
-// logged first. Runs on GStreamer's threads.
-GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer) {
-  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+// Nobody waits for the player's messages: each is dropped as it is posted, so none pile up. The
+// first error of a Play, which arrives only after Play has returned (not a sound file, no audio
+// output), is logged first; the elements' follow-up errors are not. Runs on GStreamer's threads.
+GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer errorLogged) {
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR &&
+      !static_cast<std::atomic<bool>*>(errorLogged)->exchange(true)) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     qCWarning(SurveillanceLog).noquote() << "Cannot play the sound:" << error->message;
@@ -39,7 +40,7 @@ SoundPlayer::SoundPlayer(const QString& output) {
       g_object_set(playbin_, "audio-sink", sink, nullptr);
   }
   GstBus* bus = gst_element_get_bus(playbin_);
-  gst_bus_set_sync_handler(bus, DropMessage, nullptr, nullptr);
+  gst_bus_set_sync_handler(bus, DropMessage, &errorLogged_, nullptr);
   gst_object_unref(bus);
 }
 
@@ -65,6 +66,7 @@ void SoundPlayer::Play(const QString& path) {
   }
   g_object_set(playbin_, "uri", uri, nullptr);
   g_free(uri);
+  errorLogged_ = false;
   gst_element_set_state(playbin_, GST_STATE_PLAYING);
 }
 

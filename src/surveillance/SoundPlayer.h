@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 typedef struct _GstElement GstElement;
 
@@ -23,4 +24,6 @@ public:
 
 private:
   GstElement* playbin_ = nullptr;
+  // Whether the current sound's failure is in the log already; set on GStreamer's threads.
+  std::atomic<bool> errorLogged_{false};
 };
