@@ -34,7 +34,7 @@ TEST(VirtualCamera, IsListedPreviewedGrabbedAndSaved) {
   capture.SetSingleImageFile(dir.path() + QStringLiteral("/Capture.bmp"));
   capture.SetDriverIndex(static_cast<int>(index));
   capture.StartVideoPreview();
-  EXPECT_EQ(capture.Surface()->geometry(), QRect(0, 0, 352, 264));
+  EXPECT_EQ(area.findChild<QWidget*>(QStringLiteral("PreviewSurface"))->geometry(), QRect(0, 0, 352, 264));
 
   for (int grab = 0; grab < 3; ++grab) {
     ASSERT_TRUE(capture.GrabLiveFrame());
