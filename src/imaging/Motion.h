@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "VectorInstructions.h"
+
 class QImage;
 
 // The 16 colours a reduced frame's pixels index.
@@ -20,18 +22,13 @@ struct ReducedFrame {
   int PixelIndex(int x, int y) const;
 };
 
-// The instruction sets the reduction is written for; each gives identical bytes.
-enum class ReduceInstructions { Portable, Avx2, Avx512Vbmi };
-// The best that this processor has.
-ReduceInstructions BestReduceInstructions();
-
 // Every pixel becomes grey, (red + green + blue) div 3, and then the nearest grey of the palette:
 // index 0, 7, 8 or 15. The ties 64 and 160 go to 0 and 7. A frame that is not 24-bit is brought
 // to 24 bits first.
 ReducedFrame ReduceForMotion(const QImage& frame);
 // The same into an existing reduced frame, reusing its memory.
 void ReduceForMotion(const QImage& frame, ReducedFrame& reduced,
-                     ReduceInstructions use = BestReduceInstructions());
+                     VectorInstructions use = BestVectorInstructions());
 
 // The percentage of differing pixel bytes (padding not compared), rounded half to even; 0 for
 // frames of different sizes or without pixels.

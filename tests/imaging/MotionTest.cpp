@@ -83,9 +83,9 @@ TEST(Motion, ReducedLayoutHoldsTwoPixelsAByte) {
 TEST(Motion, WideFramesReduceAsTheDefinitionSays) {
   for (const auto& [width, height] : {std::pair{333, 61}, {701, 301}}) {
     const QImage frame = RandomFrame(width, height, static_cast<quint32>(width));
-    for (const ReduceInstructions use : {ReduceInstructions::Portable, ReduceInstructions::Avx2,
-                                         ReduceInstructions::Avx512Vbmi}) {
-      if (use > BestReduceInstructions())
+    for (const VectorInstructions use : {VectorInstructions::Portable, VectorInstructions::Avx2,
+                                         VectorInstructions::Avx512}) {
+      if (use > BestVectorInstructions())
         continue;
       ReducedFrame reduced;
       ReduceForMotion(frame, reduced, use);
