@@ -7,13 +7,6 @@
 #include "BothCores.h"
 #include "VectorIntrinsics.h"
 
-const QRgb MotionPalette[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-    qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
-};
-
 namespace {
 
 // The palette index of a pixel from the sum of its three bytes. Grey g = sum div 3 is nearest
@@ -187,17 +180,6 @@ int CountDiffering(const std::uint8_t* a, const std::uint8_t* b, int n) {
 }
 
 }  // namespace
-
-int ReducedFrame::PixelIndex(int x, int y) const {
-  const std::uint8_t byte = bits[static_cast<std::size_t>(y) * stride + x / 2];
-  return x % 2 ? byte & 0x0F : byte >> 4;
-}
-
-ReducedFrame ReduceForMotion(const QImage& frame) {
-  ReducedFrame reduced;
-  ReduceForMotion(frame, reduced);
-  return reduced;
-}
 
 void ReduceForMotion(const QImage& frame, ReducedFrame& reduced, VectorInstructions use) {
   const QImage source =

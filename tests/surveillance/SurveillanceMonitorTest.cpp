@@ -12,6 +12,7 @@
 #include "FrameSequenceCapture.h"
 #include "JpegWriter.h"
 #include "MailNotification.h"
+#include "ReducedFrames.h"
 #include "SoundPlayer.h"
 #include "SurveillanceMonitor.h"
 #include "SurveillancePaths.h"
