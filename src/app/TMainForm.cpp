@@ -238,16 +238,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Minimising hides the window instead, in its place and size; the tray icon brings it back.
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable_) {
-    QTimer::singleShot(0, this, [this] {
-      hide();
-      setWindowState(windowState() & ~Qt::WindowMinimized);
-    });
-  }
+  // The minimised mark stays until it is shown (showEvent): clearing it on the hidden window
+  // would map it again.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable_)
+    QTimer::singleShot(0, this, [this] { hide(); });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Hidden by a minimise, it keeps the mark until it is shown again: it comes back un-minimised.
+  if (isMinimized())
+    setWindowState(windowState() & ~Qt::WindowMinimized);
   FormShow();
 }
 
