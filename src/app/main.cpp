@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <memory>
 
 #include "AppIcon.h"
@@ -21,7 +22,9 @@ int main(int argc, char* argv[]) {
   try {
     mainForm = std::make_unique<TMainForm>(settingsFile);
   } catch (const std::exception& error) {
-    ErrorReport::Show(QString::fromLocal8Bit(error.what()));  // no place for temporary files
+    // No place for temporary files; nothing runs yet, so this box is waited for.
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                          ErrorReport::MessageText(QString::fromLocal8Bit(error.what())));
     return 1;
   }
   auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);

@@ -242,3 +242,55 @@ TEST_F(TrayIconTest, AClickDuringALoginIsDropped) {
       << form.LabelStatus->text().toStdString();
   form.CheckBoxOnline->setChecked(false);
 }
+
+// The program's own error boxes (no test presenter): an error raised at every tick leaves one box
+// up, the ticks go on, and the tray's menu opens and closes the hidden program meanwhile.
+TEST(TrayIconWithErrors, TheTrayWorksWhileAnErrorComesBackAtEveryTick) {
+  FormEnvironment environment;
+  TMainForm form{environment.SettingsFile()};
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->Icon->geometry().isValid(); }, 5000));
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+
+  const QString error = QStringLiteral("Unable to create directory \"/dev/null/shots/\"");
+  int ticks = 0;
+  QTimer tick;
+  tick.setInterval(200);
+  QObject::connect(&tick, &QTimer::timeout, ErrorReport::Guarded([&] {
+                     ++ticks;
+                     throw std::runtime_error(error.toStdString());
+                   }));
+  tick.start();
+  QTest::qWait(3000);
+  EXPECT_GE(ticks, 8);
+  const auto boxesOf = [](const QString& text) {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
+        ++count;
+    return count;
+  };
+  EXPECT_EQ(boxesOf(ErrorReport::MessageText(error)), 1);
+
+  ClickIcon(*form.Tray, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  const QPoint item = form.Tray->PopupMenuTray->mapToGlobal(
+      form.Tray->PopupMenuTray->actionGeometry(form.Tray->PopupClose).center());
+  Pointer({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+  const int ticksAtClose = ticks;
+  QTest::qWait(500);
+  EXPECT_GT(ticks, ticksAtClose);  // still ticking while the menu was open and after
+  tick.stop();
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("Visible=0\r\n"));
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(widget))
+      widget->close();
+}
