@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "AppIcon.h"
+#include "AppLog.h"
 #include "ErrorReport.h"
 #include "SettingsLocation.h"
+#include "SingleInstance.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
+#include "TempDir.h"
+#include "TrayIcon.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -18,6 +22,16 @@ int main(int argc, char* argv[]) {
   application.setQuitOnLastWindowClosed(false);
 
   const QString settingsFile = SettingsFileFor(QCoreApplication::applicationDirPath());
+  // Before the camera and the temporary files are touched: a second copy only calls the first.
+  const QString privateDir = LocateTempDir();
+  std::unique_ptr<SingleInstance> instance;
+  if (privateDir.isEmpty())
+    qCWarning(AppLog) << "No private temporary directory: a second start is not detected";
+  else
+    instance = std::make_unique<SingleInstance>(privateDir, settingsFile);
+  if (instance && !instance->First())
+    return instance->Answered() ? 0 : 1;
+
   std::unique_ptr<TMainForm> mainForm;
   try {
     mainForm = std::make_unique<TMainForm>(settingsFile);
@@ -31,6 +45,9 @@ int main(int argc, char* argv[]) {
   auto aboutForm = std::make_unique<TAboutForm>();
   mainForm->SetDialogs(smtpForm.get(), aboutForm.get());
   QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);
+  if (instance)
+    QObject::connect(instance.get(), &SingleInstance::Activated, mainForm.get(),
+                     [&mainForm] { mainForm->Tray->ShowMainForm(); });
 
   // Without a tray to bring it back, a hidden start would strand the user.
   if (mainForm->State.StartVisible || !mainForm->TrayUsable())
