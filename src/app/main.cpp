@@ -6,6 +6,7 @@
 #include "AppLog.h"
 #include "ErrorReport.h"
 #include "SettingsLocation.h"
+#include "SignalClose.h"
 #include "SingleInstance.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
@@ -48,6 +49,9 @@ int main(int argc, char* argv[]) {
   if (instance)
     QObject::connect(instance.get(), &SingleInstance::Activated, mainForm.get(),
                      [&mainForm] { mainForm->Tray->ShowMainForm(); });
+  SignalClose signalClose;
+  QObject::connect(&signalClose, &SignalClose::CloseRequested, mainForm.get(),
+                   [&mainForm] { mainForm->close(); });
 
   // Without a tray to bring it back, a hidden start would strand the user.
   if (mainForm->State.StartVisible || !mainForm->TrayUsable())

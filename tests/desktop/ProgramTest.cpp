@@ -135,3 +135,25 @@ TEST(Program, ASecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return MainWindowShown(next.processId()); }, 10000));
   Stop(next, SIGTERM);
 }
+
+// A log-out's signal saves the settings (here the window the second start brought forward), and
+// the private folder is left empty.
+TEST(Program, TheSignalsOfALogOutCloseItAsTheCloseBoxDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    Program program;
+    program.StartHidden();
+    QProcess running;
+    ASSERT_TRUE(program.Start(running));
+    ASSERT_EQ(program.StartAndWait(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MainWindowShown(running.processId()); }, 10000));
+    Stop(running, signal);
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(running.exitCode(), 0) << signal;
+    EXPECT_TRUE(program.Settings().contains(QStringLiteral("Visible=1\r\n"))) << signal;
+    EXPECT_TRUE(program.Settings().contains(QStringLiteral("EditFTPHost=")))
+        << signal << program.Settings().toStdString();
+    EXPECT_EQ(QDir(program.PrivateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList())
+        << signal;
+  }
+}
