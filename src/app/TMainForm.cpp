@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "CaptionFontDialog.h"
 #include "ChatAnnouncement.h"
 #include "Connectivity.h"
+#include "DialogStartFolders.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
 #include "FtpClient.h"
@@ -350,9 +352,13 @@ void TMainForm::ButtonGrabClick() {
                  dialog.setDefaultSuffix(QStringLiteral("jpg"));
                  // The chosen file is replaced without a question, as the grab always did.
                  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                 dialog.setDirectory(DialogStartFolders::ForGrab(lastGrabFolder_));
                  dialog.selectFile(proposedName);
-                 return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0)
-                                                           : QString();
+                 if (dialog.exec() != QDialog::Accepted)
+                   return QString();
+                 const QString chosen = dialog.selectedFiles().value(0);
+                 lastGrabFolder_ = QFileInfo(chosen).path();
+                 return chosen;
                });
 }
 
@@ -378,7 +384,9 @@ void TMainForm::ButtonAboutClick() {
 }
 
 void TMainForm::ButtonSurvLocalPathClick() {
-  const QString folder = BrowseForFolder(QStringLiteral("Destination Folder"), this);
+  const QString folder =
+      BrowseForFolder(QStringLiteral("Destination Folder"),
+                      DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
                                               : IncludeTrailingBackslash(folder));
 }
@@ -389,6 +397,7 @@ void TMainForm::ButtonSurvSoundClick() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("Windows Waveform (WAV) (*.wav)"));
+  dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
   if (dialog.exec() == QDialog::Accepted)
     EditSurvSoundPath->setText(dialog.selectedFiles().value(0));
 }

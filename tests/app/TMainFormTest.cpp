@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include "DialogAnswer.h"
+#include "DialogStartFolders.h"
 #include "ErrorCollector.h"
 #include "FieldColor.h"
 #include "FormEnvironment.h"
@@ -360,4 +361,62 @@ TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
   form.ButtonSurvSound->click();
   EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
   EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage);
+}
+
+TEST(DialogStartFolders, EachDialogOpensWhereTheUserCanWrite) {
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString existing = home.path() + QStringLiteral("/cam/shots");
+  ASSERT_TRUE(QDir().mkpath(existing));
+  const QString sound = home.path() + QStringLiteral("/cam/bell.wav");
+
+  const struct {
+    const char* dialog;
+    QString given;
+    QString opens;
+  } cases[] = {
+      {"folder", existing + u'/', existing},
+      {"folder", existing + QStringLiteral("/not/yet/"), existing},  // nearest existing parent
+      {"folder", QStringLiteral("/no-such-folder-lorvex/x/"), home.path()},
+      {"folder", QString(), home.path()},
+      {"folder", QStringLiteral("relative/x"), home.path()},
+      {"sound", sound, home.path() + QStringLiteral("/cam")},
+      {"sound", QStringLiteral("/no-such-folder-lorvex/bell.wav"), home.path()},
+      {"sound", QString(), home.path()},
+      {"grab", existing, existing},
+      {"grab", QString(), home.path()},  // no Pictures folder in this home
+      {"grab", QStringLiteral("/no-such-folder-lorvex"), home.path()},
+  };
+  for (const auto& c : cases) {
+    const QString dialog = QString::fromLatin1(c.dialog);
+    const QString opens = dialog == QStringLiteral("folder") ? DialogStartFolders::ForFolderField(c.given)
+                          : dialog == QStringLiteral("sound") ? DialogStartFolders::ForSoundFile(c.given)
+                                                              : DialogStartFolders::ForGrab(c.given);
+    EXPECT_EQ(opens, c.opens) << c.dialog << ' ' << c.given.toStdString();
+  }
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+  EXPECT_EQ(DialogStartFolders::ForGrab(QString()), home.path() + QStringLiteral("/Pictures"));
+  qputenv("HOME", previousHome);
+}
+
+// The pickers open where the fields point, and the grab's dialog where the last grab went.
+TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
+  TMainForm form(environment.SettingsFile());
+  QTemporaryDir chosen;
+  const QString folder = chosen.path() + QStringLiteral("/motion");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  form.EditSurvLocalPath->setText(folder + QStringLiteral("/later/"));
+  QString opened;
+  const auto noteFolder = [&](QWidget* widget) {
+    opened = static_cast<QFileDialog*>(widget)->directory().absolutePath();
+  };
+  AnswerNextDialog(false, noteFolder);
+  form.ButtonSurvLocalPath->click();
+  EXPECT_EQ(opened, folder);
+
+  form.EditSurvSoundPath->setText(folder + QStringLiteral("/bell.wav"));
+  AnswerNextDialog(false, noteFolder);
+  form.ButtonSurvSound->click();
+  EXPECT_EQ(opened, folder);
 }
