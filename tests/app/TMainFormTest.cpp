@@ -420,3 +420,33 @@ TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
   form.ButtonSurvSound->click();
   EXPECT_EQ(opened, folder);
 }
+
+// Ctrl+Tab turns the page from every control that takes the keyboard, the lists included.
+TEST_F(TMainFormTest, CtrlTabTurnsThePageFromEveryControl) {
+  TMainForm form(environment.SettingsFile());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int tried = 0;
+  for (int page = 0; page < form.PageControl->count(); ++page) {
+    QWidget* sheet = form.PageControl->widget(page);
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+      form.PageControl->setCurrentIndex(page);
+      if (!(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() ||
+          !control->isVisible() || control->focusProxy())
+        continue;
+      control->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+      QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 1) % form.PageControl->count())
+          << control->objectName().toStdString();
+      form.PageControl->setCurrentIndex(page);
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 2) % form.PageControl->count())
+          << control->objectName().toStdString();
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 20);
+}
