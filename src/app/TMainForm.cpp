@@ -279,6 +279,9 @@ void TMainForm::FormDestroy() {
   Tray->Remove();
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  // Each time online had an upload file of its own; the worker is done with them.
+  for (int number = 1; number <= State.OnlineCount; ++number)
+    QFile::remove(UploadFileName(State.TempDir, number));
   Surveillance.reset();
   Tray.reset();
   Announcement.reset();

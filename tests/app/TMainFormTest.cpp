@@ -28,6 +28,7 @@
 #include "ErrorCollector.h"
 #include "FieldColor.h"
 #include "FormEnvironment.h"
+#include "FtpServers.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 
@@ -363,6 +364,62 @@ TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
   EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage);
 }
 
+// Every time online had an upload file; none is left in the private folder after the end.
+TEST_F(TMainFormTest, ShutdownDeletesTheUploadFilesOfTheRun) {
+  PyFtpd ftpd;
+  QStringList uploadFiles;
+  {
+    TMainForm form(environment.SettingsFile());
+    form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
+    form.UpDownPort->SetPosition(ftpd.server.Port());
+    form.EditFTPUser->setText(QStringLiteral("webcam"));
+    form.EditFTPPasswd->setText(QStringLiteral("s3cret"));
+    form.EditFTPPath->setText(QStringLiteral("/"));
+    for (int time = 0; time < 2; ++time) {
+      form.CheckBoxOnline->setChecked(true);
+      ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
+      Touch(form.State.UploadFile);  // what the snapshot of a camera's frame leaves there
+      uploadFiles << form.State.UploadFile;
+      form.CheckBoxOnline->setChecked(false);
+    }
+    form.CheckBoxOnline->setChecked(true);  // still online at the end
+  }
+  EXPECT_EQ(uploadFiles, (QStringList{environment.TempDir() + QStringLiteral("thread1webcam.jpg"),
+                                      environment.TempDir() + QStringLiteral("thread2webcam.jpg")}));
+  EXPECT_EQ(QDir(environment.TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+// Ctrl+Tab turns the page from every control that takes the keyboard, the lists included.
+TEST_F(TMainFormTest, CtrlTabTurnsThePageFromEveryControl) {
+  TMainForm form(environment.SettingsFile());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int tried = 0;
+  for (int page = 0; page < form.PageControl->count(); ++page) {
+    QWidget* sheet = form.PageControl->widget(page);
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+      form.PageControl->setCurrentIndex(page);
+      if (!(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() ||
+          !control->isVisible() || control->focusProxy())
+        continue;
+      control->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+      QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 1) % form.PageControl->count())
+          << control->objectName().toStdString();
+      form.PageControl->setCurrentIndex(page);
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 2) % form.PageControl->count())
+          << control->objectName().toStdString();
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 20);
+}
+
 TEST(DialogStartFolders, EachDialogOpensWhereTheUserCanWrite) {
   QTemporaryDir home;
   const QByteArray previousHome = qgetenv("HOME");
@@ -419,34 +476,4 @@ TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
   AnswerNextDialog(false, noteFolder);
   form.ButtonSurvSound->click();
   EXPECT_EQ(opened, folder);
-}
-
-// Ctrl+Tab turns the page from every control that takes the keyboard, the lists included.
-TEST_F(TMainFormTest, CtrlTabTurnsThePageFromEveryControl) {
-  TMainForm form(environment.SettingsFile());
-  form.show();
-  QApplication::setActiveWindow(&form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  int tried = 0;
-  for (int page = 0; page < form.PageControl->count(); ++page) {
-    QWidget* sheet = form.PageControl->widget(page);
-    for (QWidget* control : sheet->findChildren<QWidget*>()) {
-      form.PageControl->setCurrentIndex(page);
-      if (!(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() ||
-          !control->isVisible() || control->focusProxy())
-        continue;
-      control->setFocus();
-      ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
-      QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
-      EXPECT_EQ(form.PageControl->currentIndex(), (page + 1) % form.PageControl->count())
-          << control->objectName().toStdString();
-      form.PageControl->setCurrentIndex(page);
-      control->setFocus();
-      QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-      EXPECT_EQ(form.PageControl->currentIndex(), (page + 2) % form.PageControl->count())
-          << control->objectName().toStdString();
-      ++tried;
-    }
-  }
-  EXPECT_GE(tried, 20);
 }
