@@ -175,7 +175,8 @@ TEST_F(TrayIconTest, CloseAfterAMinimiseSavesTheWindowAsItIsSeen) {
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
     Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return GoneFromScreen(form); }, 5000));
+    // Iconified by the window manager first, then hidden by the program.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible() && GoneFromScreen(form); }, 5000));
     if (c.broughtBack) {
       ClickIcon(*form.Tray, 1);
       ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
