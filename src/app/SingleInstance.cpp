@@ -23,8 +23,11 @@ constexpr int ConnectAttempts = 20;
 constexpr int ConnectWaitMs = 250;
 constexpr int DisconnectWaitMs = 2000;
 
+// The same file reached through a link to its folder is the same file.
 QString SettingsKey(const QString& settingsFile) {
-  const QString path = QFileInfo(settingsFile).absoluteFilePath();
+  const QFileInfo file(settingsFile);
+  const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  const QString path = folder.isEmpty() ? file.absoluteFilePath() : folder + u'/' + file.fileName();
   return QString::fromLatin1(
       QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(16));
 }
