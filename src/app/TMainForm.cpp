@@ -74,8 +74,9 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   Capture = std::make_unique<GstCapture>(VideoCap);
   Renderer = std::make_unique<SnapshotRenderer>(*Capture);
   FTP = std::make_unique<FtpClient>();
-  Uploads = std::make_unique<UploadCycle>(PublishingControls(), State, *FTP, *connectivity_,
-                                          [this](const QString& target) { SaveAsJPEG(target); });
+  Uploads = std::make_unique<UploadCycle>(
+      PublishingControls(), State, *FTP, *connectivity_,
+      [this](const QString& target) { return SaveAsJPEG(target); });
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
   Chat = std::make_unique<WeeChatFifo>();
@@ -335,8 +336,8 @@ SnapshotSettings TMainForm::CurrentSnapshotSettings() const {
   return settings;
 }
 
-void TMainForm::SaveAsJPEG(const QString& target) {
-  Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
+bool TMainForm::SaveAsJPEG(const QString& target) {
+  return Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
 }
 
 QString TMainForm::GrabTempFile() const {
