@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QSlider>
 #include <QTabWidget>
@@ -91,6 +92,13 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   // The tray says what the preview area says while the camera is lost.
   connect(Capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
     Tray->Icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+  });
+  // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
+  connect(Capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
+    const QSignalBlocker unchosen(ComboBoxDriver);
+    ComboBoxDriver->clear();
+    ComboBoxDriver->addItems(drivers);
+    ComboBoxDriver->setCurrentIndex(Capture->DriverIndex());
   });
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(

@@ -10,6 +10,7 @@
 #include "CapturePipeline.h"
 #include "PreviewFit.h"
 #include "PreviewSurface.h"
+#include "VideoSourceMonitor.h"
 #include "VideoSources.h"
 
 namespace {
@@ -25,7 +26,7 @@ QSize SampleSize(GstSample* sample) {
 
 GstCapture::GstCapture(QWidget* area, DriverProbe probe)
     : area_(area),
-      probe_(probe ? std::move(probe) : DriverProbe(ProbeVideoSources)),
+      probe_(probe ? probe : DriverProbe(ProbeVideoSources)),
       noticeLabel_(new QLabel(area)) {
   gst_init(nullptr, nullptr);
   noticeLabel_->setObjectName(QStringLiteral("PictureNotice"));
@@ -38,6 +39,9 @@ GstCapture::GstCapture(QWidget* area, DriverProbe probe)
   connect(&watch_, &QTimer::timeout, this, &GstCapture::WatchTick);
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, &GstCapture::Reconnect);
+  if (!probe)
+    connect(&VideoSourceMonitor::Instance(), &VideoSourceMonitor::DevicesChanged, this,
+            &GstCapture::DeviceListChanged);
 }
 
 GstCapture::~GstCapture() {
@@ -147,6 +151,13 @@ void GstCapture::RetryNow() {
     return;
   retryDelay_ = FirstRetryDelay;
   retry_.start(0);
+}
+
+void GstCapture::DeviceListChanged() {
+  const QStringList descriptions = ListCaptureDrivers();
+  emit DriversChanged(descriptions);
+  if (driverIndex_ >= 0)
+    RetryNow();
 }
 
 void GstCapture::Reconnect() {
