@@ -6,13 +6,14 @@
 
 namespace {
 
-bool RunCameraScript(const QString& action) {
+bool RunCameraScript(const QString& action, const QStringList& more = {}) {
   // The camera's folder is the parent of its runtime folder.
   const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR");
   const QString folder = QFileInfo(runtime).dir().path();
   QProcess script;
   script.start(QStringLiteral("bash"),
-               {QStringLiteral(LORVEX_SOURCE_DIR "/scripts/virtual-camera.sh"), action, folder});
+               QStringList{QStringLiteral(LORVEX_SOURCE_DIR "/scripts/virtual-camera.sh"), action,
+                           folder} + more);
   return !runtime.isEmpty() && script.waitForFinished(15000) &&
          script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
@@ -23,6 +24,8 @@ bool ShowSnow(bool snow) {
   return RunCameraScript(snow ? QStringLiteral("snow") : QStringLiteral("still"));
 }
 
-bool PlugCamera(bool plugged) {
-  return RunCameraScript(plugged ? QStringLiteral("plug") : QStringLiteral("unplug"));
+bool PlugCamera(bool plugged, Camera camera) {
+  return RunCameraScript(plugged ? QStringLiteral("plug") : QStringLiteral("unplug"),
+                         camera == Camera::Second ? QStringList{QStringLiteral("second")}
+                                                  : QStringList{});
 }
