@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include "FormEnvironment.h"
 #include "FtpServers.h"
 #include "GstCapture.h"
+#include "SmtpServers.h"
+#include "TSmtpForm.h"
 #include "TMainForm.h"
 #include "TrayIcon.h"
 #include "UploadCycle.h"
@@ -275,4 +278,97 @@ TEST(VirtualCamera, TheListFollowsTheCamerasAndKeepsTheChosenOne) {
   EXPECT_EQ(list->currentIndex(), 0);
   EXPECT_TRUE(form.Capture->Connected());
   EXPECT_TRUE(form.Capture->GrabLiveFrame());
+}
+
+// Surveillance with local pictures and mail while the camera is pulled out: nothing is saved or
+// mailed during the loss and the box stays ticked; the camera's return is no alarm, and motion
+// after it is seen.
+TEST(VirtualCamera, SurveillanceRidesThroughAnUnpluggedCamera) {
+  CamerasRestored restored;
+  ASSERT_TRUE(ShowSnow(false));
+  struct StillAfterwards {
+    ~StillAfterwards() { ShowSnow(false); }
+  } still;
+  SmtpServer server(QStringLiteral("starttls"));
+  FormEnvironment environment;
+  QTemporaryDir pictures;
+  const QString folder = pictures.path() + QStringLiteral("/motion/");
+  {
+    QFile settings(environment.SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[FORM]\r\nCheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\nEditSurvLocalPath=" +
+                   folder.toUtf8() +
+                   "\r\nCheckBoxSurvEmail=1\r\nEditSurvMailTo=ann@example.org\r\n"
+                   "EditSMTPIP=127.0.0.1\r\nEditMailFrom=cam@example.org\r\nUpDownSMTPPort=" +
+                   QByteArray::number(server.server.Port()) +
+                   "\r\nBrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
+                   "FontHeight=9\r\nVisible=1\r\n");
+  }
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  form.SetDialogs(&smtp, nullptr);
+  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.TimerSurv->isActive());
+  const auto saved = [&] { return QDir(folder).entryList(QDir::Files); };
+  QTest::qWait(2000);
+  ASSERT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+
+  ASSERT_TRUE(PlugCamera(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  QTest::qWait(3000);  // several ticks without a picture
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+  EXPECT_TRUE(form.CheckBoxSurv->isChecked());
+  EXPECT_TRUE(form.TimerSurv->isActive());
+
+  ASSERT_TRUE(PlugCamera(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 10000));
+  QTest::qWait(3000);  // several ticks of the same still picture as before the loss
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+  EXPECT_TRUE(server.Mail(500).isEmpty());  // nothing went out during the loss or at the return
+
+  ASSERT_TRUE(ShowSnow(true));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return saved().size() >= 2; }, 10000));
+  ASSERT_TRUE(ShowSnow(false));
+  EXPECT_FALSE(server.Mail(15000).isEmpty());  // the motion's mail, once it stops
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// The camera taken away for good, PipeWire itself gone: the window goes on answering, says so,
+// and closes as usual with its settings saved, its teardown not held up by the missing daemon.
+TEST(VirtualCamera, WithThePipeWireDaemonGoneTheWindowAnswersAndCloses) {
+  struct DaemonsBack {
+    ~DaemonsBack() { RunCameraDaemons(true); }
+  } back;
+  FormEnvironment environment;
+  ErrorCollector errors;
+  auto form = std::make_unique<TMainForm>(environment.SettingsFile());
+  ASSERT_TRUE(form->Capture->Connected());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+  ASSERT_TRUE(RunCameraDaemons(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Capture->Notice().isEmpty(); }, 10000));
+  EXPECT_TRUE(form->Capture->Notice().startsWith(
+      QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
+  // The event loop keeps turning through the spaced retries: a 50 ms timer keeps its pace.
+  int beats = 0;
+  QTimer heart;
+  QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
+  heart.start(50);
+  QTest::qWait(4000);
+  EXPECT_GE(beats, 20);
+
+  bool closed = false;
+  QObject::connect(form.get(), &TMainForm::Closed, [&] { closed = true; });
+  QElapsedTimer closing;
+  closing.start();
+  EXPECT_TRUE(form->close());
+  form.reset();
+  EXPECT_LT(closing.elapsed(), 5000);
+  EXPECT_TRUE(closed);
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("ComboBoxDriver="));
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }

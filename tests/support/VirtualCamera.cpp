@@ -14,7 +14,7 @@ bool RunCameraScript(const QString& action, const QStringList& more = {}) {
   script.start(QStringLiteral("bash"),
                QStringList{QStringLiteral(LORVEX_SOURCE_DIR "/scripts/virtual-camera.sh"), action,
                            folder} + more);
-  return !runtime.isEmpty() && script.waitForFinished(15000) &&
+  return !runtime.isEmpty() && script.waitForFinished(60000) &&
          script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 
@@ -28,4 +28,8 @@ bool PlugCamera(bool plugged, Camera camera) {
   return RunCameraScript(plugged ? QStringLiteral("plug") : QStringLiteral("unplug"),
                          camera == Camera::Second ? QStringList{QStringLiteral("second")}
                                                   : QStringList{});
+}
+
+bool RunCameraDaemons(bool running) {
+  return RunCameraScript(running ? QStringLiteral("start") : QStringLiteral("stop"));
 }
