@@ -45,6 +45,8 @@ GstCapture::GstCapture(QWidget* area, DriverProbe probe)
 }
 
 GstCapture::~GstCapture() {
+  // Going away is no news: whoever listens may be gone already.
+  blockSignals(true);
   Disconnect();
   delete noticeLabel_;
 }
@@ -95,8 +97,7 @@ bool GstCapture::Connect() {
   pipeline_ = source ? CapturePipeline::Build(source, *frames_, *surface_) : nullptr;
   if (!pipeline_)
     return false;
-  if (!pipeline_->Play())
-    frames_->MarkFailed(QStringLiteral("the camera refused to start"));
+  pipeline_->Start();
   connectStarted_ = FrameExchange::Clock::now();
   link_ = Link::Connecting;
   return true;

@@ -351,13 +351,18 @@ TEST(VirtualCamera, WithThePipeWireDaemonGoneTheWindowAnswersAndCloses) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Capture->Notice().isEmpty(); }, 10000));
   EXPECT_TRUE(form->Capture->Notice().startsWith(
       QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
-  // The event loop keeps turning through the spaced retries: a 50 ms timer keeps its pace.
-  int beats = 0;
+  // The event loop keeps turning through the retries (a start or stop of the stream that waits
+  // for the daemon holds no one): a 50 ms timer keeps its pace.
+  QElapsedTimer sinceBeat;
+  qint64 longestGap = 0;
   QTimer heart;
-  QObject::connect(&heart, &QTimer::timeout, [&] { ++beats; });
+  QObject::connect(&heart, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, sinceBeat.restart());
+  });
+  sinceBeat.start();
   heart.start(50);
-  QTest::qWait(4000);
-  EXPECT_GE(beats, 20);
+  QTest::qWait(8000);  // the first retry and the give-up of its start
+  EXPECT_LT(longestGap, 1500);
 
   bool closed = false;
   QObject::connect(form.get(), &TMainForm::Closed, [&] { closed = true; });
