@@ -15,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QSlider>
 #include <QTabWidget>
@@ -76,8 +77,9 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   Capture = std::make_unique<GstCapture>(VideoCap);
   Renderer = std::make_unique<SnapshotRenderer>(*Capture);
   FTP = std::make_unique<FtpClient>();
-  Uploads = std::make_unique<UploadCycle>(PublishingControls(), State, *FTP, *connectivity_,
-                                          [this](const QString& target) { SaveAsJPEG(target); });
+  Uploads = std::make_unique<UploadCycle>(
+      PublishingControls(), State, *FTP, *connectivity_,
+      [this](const QString& target) { return SaveAsJPEG(target); });
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
   Chat = std::make_unique<WeeChatFifo>();
@@ -92,6 +94,13 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   // The tray says what the preview area says while the camera is lost.
   connect(Capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
     Tray->Icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+  });
+  // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
+  connect(Capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
+    const QSignalBlocker unchosen(ComboBoxDriver);
+    ComboBoxDriver->clear();
+    ComboBoxDriver->addItems(drivers);
+    ComboBoxDriver->setCurrentIndex(Capture->DriverIndex());
   });
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(
@@ -341,8 +350,8 @@ SnapshotSettings TMainForm::CurrentSnapshotSettings() const {
   return settings;
 }
 
-void TMainForm::SaveAsJPEG(const QString& target) {
-  Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
+bool TMainForm::SaveAsJPEG(const QString& target) {
+  return Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
 }
 
 QString TMainForm::GrabTempFile() const {

@@ -68,9 +68,9 @@ public:
   void TrackBarBlurChange();
   void TrackBarCompChange();
   void CheckBoxATxtClick();
-  // Renders the current frame with the caption and JPEG settings of the controls; writes nothing
-  // when no frame can be had.
-  void SaveAsJPEG(const QString& target);
+  // Renders the current frame with the caption and JPEG settings of the controls; false, writing
+  // nothing, when no frame can be had.
+  bool SaveAsJPEG(const QString& target);
   SnapshotSettings CurrentSnapshotSettings() const;
   QString GrabTempFile() const;
   void ButtonGrabClick();
