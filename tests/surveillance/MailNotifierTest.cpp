@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DateTimeText.h"
 #include "MailMessage.h"
 #include "MailNotifier.h"
 #include "MailQueue.h"
@@ -91,8 +94,8 @@ protected:
 
 }  // namespace
 
-// The whole mail as an independent MIME reader sees it: the tree, the headers, the HTML lines,
-// each name four times, the pictures' bytes; over TLS with the login; the files gone afterwards.
+// The whole mail as an independent MIME reader sees it: the tree, the headers, the text and HTML
+// lines, each name five times, the pictures' bytes; over TLS with the login; the files gone afterwards.
 TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
   SmtpServer server(QStringLiteral("starttls"));
   UseServer(server);
@@ -136,7 +139,18 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
               QStringLiteral("quoted-printable"));
   }
   EXPECT_EQ(Header(texts[0].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
-  EXPECT_EQ(texts[0][QStringLiteral("body")].toString(), QString());
+  EXPECT_EQ(texts[0][QStringLiteral("body")].toString(),
+            QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/\r\n\r\n") +
+                QStringLiteral("Motion at ") +
+                DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9, 45)), QLocale::system()) +
+                QStringLiteral(", picture 05032004-14h07m09s45ms.jpg\r\n") +
+                QStringLiteral("Motion at ") +
+                DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 10, 5)), QLocale::system()) +
+                QStringLiteral(", picture 05032004-14h07m10s5ms.jpg\r\n"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[^<>@\\s]+@example\\.org>$"))
+                  .match(Header(top, QStringLiteral("Message-ID")))
+                  .hasMatch())
+      << Header(top, QStringLiteral("Message-ID")).toStdString();
   EXPECT_EQ(Header(texts[1].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/html"));
   const QString html = texts[1][QStringLiteral("body")].toString();
   EXPECT_EQ(html, QStringLiteral(
@@ -157,7 +171,8 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
     EXPECT_TRUE(Header(picture, QStringLiteral("Content-Disposition")).contains(QStringLiteral("filename=") + name));
     EXPECT_EQ(Header(picture, QStringLiteral("Content-ID")), name);
     EXPECT_EQ(QByteArray::fromHex(picture[QStringLiteral("body")].toString().toLatin1()), pictures[i]);
-    EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(name), 4) << name.toStdString();
+    // The picture line, the Content-ID, the name and filename parameters, and the text part.
+    EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(name), 5) << name.toStdString();
   }
 }
 
@@ -258,9 +273,41 @@ TEST(MailMessage, RecipientListsAsUsersWriteThem) {
     const MailMessage message(QStringLiteral("me@x.org"), QString::fromUtf8(text), {}, QString());
     EXPECT_EQ(message.RecipientAddresses(), addresses) << text;
   }
-  EXPECT_THROW(MailMessage(QStringLiteral("me@x.org"), QStringLiteral("a b c"), {}, QString()),
-               std::runtime_error);
   EXPECT_THROW(MailMessage(QString(), QStringLiteral("a@x.org"), {}, QString()), std::runtime_error);
+}
+
+// An entry that is no address is named in the error, never skipped while the rest are mailed.
+TEST(MailMessage, AnEntryThatIsNoAddressIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a@x.test, b@@x.test, c@x.test", "\"b@@x.test\""},
+      {"a@x.test; Bob <bob@>", "\"Bob <bob@>\""},
+      {"ann, b@x.test", "\"ann\""},
+      {"a b c", "\"a b c\""},
+      {"team: a@x.org, @x.org;", "\"@x.org\""},
+      {"\"Smith, Ann\" <a@x..org>", "\"\"Smith, Ann\" <a@x..org>\""},
+  };
+  for (const auto& [text, named] : cases) {
+    try {
+      MailMessage(QStringLiteral("me@x.org"), QString::fromUtf8(text), {}, QString());
+      ADD_FAILURE() << "taken: " << text;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Not a mail address in the recipients: ") + named);
+    }
+  }
+}
+
+TEST(MailMessage, TheTextPartNamesEachPictureAndItsMoment) {
+  const MailMessage message(QStringLiteral("me@x.org"), QStringLiteral("a@x.org"),
+                            {QStringLiteral("31122024-23h59m58s999ms.jpg"), QStringLiteral("grab.jpg")},
+                            QString());
+  EXPECT_EQ(message.TextLines(),
+            (QStringList{QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/"),
+                         QString(),
+                         QStringLiteral("Motion at ") +
+                             DateTimeText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 999)),
+                                          QLocale::system()) +
+                             QStringLiteral(", picture 31122024-23h59m58s999ms.jpg"),
+                         QStringLiteral("Picture grab.jpg")}));
 }
 
 TEST(MailMessage, APictureGoneBeforeTheSendIsAnError) {
