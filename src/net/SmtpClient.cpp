@@ -1,5 +1,7 @@
 #include "SmtpClient.h"
 
+#include <arpa/inet.h>
+
 #include <QByteArray>
 #include <QHostInfo>
 #include <algorithm>
@@ -34,8 +36,13 @@ std::string LocalHostName() {
 
 }  // namespace
 
+bool SmtpClient::IsLoopback(const in_addr& address) {
+  return (ntohl(address.s_addr) >> 24) == 127;
+}
+
 void SmtpClient::SetServer(const std::string& host, int port, const std::string& user,
-                           const std::string& password) {
+                           const std::string& password, SmtpSecurity security,
+                           const std::string& trustedFingerprint) {
   RequireOneLine(host, "mail server");
   RequireOneLine(user, "mail login");
   RequireOneLine(password, "mail password");
@@ -43,6 +50,15 @@ void SmtpClient::SetServer(const std::string& host, int port, const std::string&
   port_ = port;
   user_ = user;
   password_ = password;
+  security_ = security;
+  trustedFingerprint_ = trustedFingerprint;
+}
+
+std::string SmtpClient::TlsVersion() const {
+  std::string version = control_.TlsVersion();  // "TLSv1.3"
+  if (version.rfind("TLSv", 0) == 0)
+    version = "TLS " + version.substr(4);
+  return version;
 }
 
 SmtpClient::Reply SmtpClient::ReadReply(Socket::Deadline deadline) {
@@ -84,21 +100,35 @@ bool SmtpClient::Offers(const Reply& ehlo, const std::string& extension) const {
   return false;
 }
 
+void SmtpClient::StartTls() {
+  control_.StartTls(host_, Socket::In(replyLimit_), trustedFingerprint_);
+}
+
 void SmtpClient::Greet() {
   mechanisms_.clear();
   const std::string name = LocalHostName();
   const Reply ehlo = Command("EHLO " + name);
+  const bool wantsStartTls = !control_.Encrypted() && (security_ == SmtpSecurity::StartTlsWhenOffered ||
+                                                       security_ == SmtpSecurity::StartTlsRequired);
   if (ehlo.code != 250) {
+    if (wantsStartTls && security_ == SmtpSecurity::StartTlsRequired)
+      throw NetError(NoEncryption);
     Expect(Command("HELO " + name), {250}, "HELO");
     return;
   }
-  // Not encrypted yet and offered: everything from here on goes through TLS, EHLO included.
-  if (!control_.Encrypted() && Offers(ehlo, "STARTTLS")) {
+  // Everything from here on goes through TLS, EHLO included.
+  if (wantsStartTls && Offers(ehlo, "STARTTLS")) {
     Expect(Command("STARTTLS"), {220}, "STARTTLS");
-    control_.StartTls(host_, Socket::In(replyLimit_));
+    StartTls();
     Greet();
     return;
   }
+  if (wantsStartTls && security_ == SmtpSecurity::StartTlsRequired)
+    throw NetError(NoEncryption);
+  RecordMechanisms(ehlo);
+}
+
+void SmtpClient::RecordMechanisms(const Reply& ehlo) {
   for (const std::string& line : ehlo.lines) {
     const std::string head = Upper(line.substr(0, 5));
     if (head != "AUTH " && head != "AUTH=")
@@ -119,8 +149,8 @@ void SmtpClient::Open() {
   authenticated_ = false;
   try {
     control_.Connect(host_, port_, ConnectTimeLimit);
-    if (port_ == implicitTlsPort_)
-      control_.StartTls(host_, Socket::In(replyLimit_));
+    if (security_ == SmtpSecurity::TlsFromStart)
+      StartTls();
     Expect(ReadReply(Socket::In(replyLimit_)), {220}, "Connection");
     Greet();
   } catch (...) {
@@ -129,11 +159,19 @@ void SmtpClient::Open() {
   }
 }
 
-void SmtpClient::Login() {
-  Expect(Command("AUTH LOGIN"), {334}, "AUTH LOGIN");
-  Expect(Command(Base64(user_)), {334}, "AUTH LOGIN");
-  Expect(Command(Base64(password_)), {235}, "AUTH LOGIN");
+bool SmtpClient::LogIn() {
+  if (authenticated_ || std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") == mechanisms_.end())
+    return false;
+  // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
+  const bool secret = !user_.empty() || !password_.empty();
+  if (secret && !control_.Encrypted() && security_ != SmtpSecurity::None &&
+      !isLoopback_(control_.PeerAddress()))
+    throw NetError(NoEncryption);
+  Expect(Command("AUTH LOGIN"), {334}, "Login");
+  Expect(Command(Base64(user_)), {334}, "Login");
+  Expect(Command(Base64(password_)), {235}, "Login");
   authenticated_ = true;
+  return true;
 }
 
 void SmtpClient::Send(const std::string& sender, const std::vector<std::string>& recipients,
@@ -144,9 +182,7 @@ void SmtpClient::Send(const std::string& sender, const std::vector<std::string>&
   if (!control_.IsOpen())
     throw NetError("Not connected");
   Command("RSET");
-  if (!authenticated_ &&
-      std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") != mechanisms_.end())
-    Login();
+  LogIn();
   Expect(Command("MAIL FROM:<" + sender + ">"), {250}, "MAIL FROM");
   for (const std::string& recipient : recipients)
     Expect(Command("RCPT TO:<" + recipient + ">"), {250, 251}, "RCPT TO");

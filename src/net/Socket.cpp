@@ -342,6 +342,10 @@ void Socket::FailHandshake(const std::string& host, const std::string& trustedFi
   throw NetError(reason);
 }
 
+std::string Socket::TlsVersion() const {
+  return ssl_ ? SSL_get_version(ssl_) : std::string();
+}
+
 bool Socket::IdleAndOpen() {
   if (descriptor_ < 0)
     return false;

@@ -46,6 +46,8 @@ public:
   void StartTls(const std::string& host, Deadline deadline,
                 const std::string& trustedFingerprint = {});
   bool Encrypted() const { return ssl_ != nullptr; }
+  // The protocol spoken, "TLSv1.3"; empty in clear.
+  std::string TlsVersion() const;
 
   // True while open and not closed by the peer, which must have nothing to say: data waiting on
   // an idle connection means the peer is ending it (for example "421 Timeout").
