@@ -10,6 +10,7 @@ usage: scripted_ftp.py MODE
   endless   answers USER with a multi-line reply that never ends
   drip      sends its greeting one byte at a time, a byte every 0.2 s, never ending the line
   dripdata  takes a STOR but reads its data slowly, 4 KiB every 50 ms through a small window
+  echopass  refuses PASS with a reply that repeats the command, password and all
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
@@ -61,6 +62,8 @@ def serve(conn, mode):
                 send("331-and more " + "x" * 1000)
         elif command == "USER":
             send("331 password please")
+        elif command == "PASS" and mode == "echopass":
+            send("500 '" + line + "': command not understood")
         elif command == "PASS":
             send("230 logged in")
         elif command == "TYPE":
