@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QJsonArray>
 #include <QLocale>
 #include <QRegularExpression>
@@ -84,10 +86,11 @@ protected:
   QLineEdit mailTo;
   QPushButton cfg;
   QTimer timer;
+  QLabel lastMail;
   MailQueue queue;
   bool visible = true;
   int dialogs = 0;
-  MailNotifier notifier{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+  MailNotifier notifier{MailControls{&email, &mailTo, &cfg, &timer, &lastMail}, queue, tempDir,
                         [this] { return visible; }, [this] { ++dialogs; },
                         std::chrono::milliseconds(3000)};
 };
@@ -109,6 +112,11 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
   const QJsonObject mail = server.Mail();
   ASSERT_FALSE(mail.isEmpty());
   EXPECT_TRUE(QueueGone(names));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Last mail \\d\\d:\\d\\d:\\d\\d, 2 pictures to 2 recipients$"))
+                  .match(lastMail.text())
+                  .hasMatch())
+      << lastMail.text().toStdString();
 
   EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
   EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
@@ -207,7 +215,7 @@ TEST_F(MailNotifierTest, TheThrottleAndARunningSendHoldBackRequests) {
 TEST_F(MailNotifierTest, StopMailEndsASendAtOnceAndDeletesTheQueue) {
   SmtpServer silent(QStringLiteral("silent"));
   UseServer(silent);
-  MailNotifier patient{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+  MailNotifier patient{MailControls{&email, &mailTo, &cfg, &timer, &lastMail}, queue, tempDir,
                        [] { return true; }, [] {}};
   patient.SetSmtpForm(&smtp);
   Queue(QStringLiteral("a.jpg"));
@@ -231,6 +239,12 @@ TEST_F(MailNotifierTest, ARefusedSendDeletesThePicturesAndTheNextOneStarts) {
   Queue(QStringLiteral("a.jpg"));
   notifier.SendQueuedMail();
   EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                  "^Last mail failed \\d\\d:\\d\\d:\\d\\d: RCPT TO refused: 550 recipient refused$"))
+                  .match(lastMail.text())
+                  .hasMatch())
+      << lastMail.text().toStdString();
   SmtpServer server(QStringLiteral("plain"));
   UseServer(server);
   notifier.TimerNoNewMailTimer();
@@ -257,6 +271,36 @@ TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
     EXPECT_FALSE(notifier.MailRunning());
     EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("a.jpg")});
   }
+}
+
+// Through a real mail server, TLS from the first byte on a port that is not 465: the message in
+// the mailbox has its Message-ID, the text part and every picture intact; one recipient that is
+// no address is an error and nothing is sent.
+TEST_F(MailNotifierTest, DeliveredByExim) {
+  EximServer exim(QStringLiteral("starttls"));
+  smtp.UpDownSMTPPort->SetPosition(exim.TlsPort());
+  smtp.ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
+  smtp.EditSMTPPwd->setText(QStringLiteral("s3cret"));
+  mailTo.setText(QStringLiteral("ann@example.org, b@@example.org"));
+  Queue(QStringLiteral("05032004-14h07m09s45ms.jpg"));
+  EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error);
+  EXPECT_FALSE(notifier.MailRunning());
+
+  timer.stop();
+  mailTo.setText(QStringLiteral("ann@example.org"));
+  const QByteArray picture = Queue(QStringLiteral("05032004-14h07m10s5ms.jpg"));
+  notifier.SendQueuedMail();
+  const QStringList delivered = exim.Delivered(1);
+  ASSERT_EQ(delivered.size(), 1);
+  EXPECT_TRUE(exim.Log().contains(QStringLiteral("A=login:webcam")));
+  const QJsonObject top = EximServer::Tree(delivered.front());
+  EXPECT_TRUE(Header(top, QStringLiteral("Message-ID")).endsWith(QStringLiteral("@example.org>")));
+  const QJsonArray parts = top[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(parts.size(), 3);
+  const QJsonObject plain = parts[0][QStringLiteral("parts")][0].toObject();
+  EXPECT_EQ(plain[QStringLiteral("type")].toString(), QStringLiteral("text/plain"));
+  EXPECT_TRUE(plain[QStringLiteral("body")].toString().contains(QStringLiteral(", picture 05032004-14h07m10s5ms.jpg")));
+  EXPECT_EQ(QByteArray::fromHex(parts[2][QStringLiteral("body")].toString().toLatin1()), picture);
 }
 
 TEST(MailMessage, RecipientListsAsUsersWriteThem) {
