@@ -89,6 +89,15 @@ std::string Trimmed(const std::string& text) {
                                     : text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
+// What the text and HTML parts say of a picture, in the same words: readers (and spam filters)
+// compare the two.
+QString Caption(const QString& name) {
+  const QDateTime moment = SnapshotMoment(name);
+  return moment.isValid() ? QStringLiteral("Motion at ") + DateTimeText(moment, QLocale::system()) +
+                                QStringLiteral(", picture ") + name
+                          : QStringLiteral("Picture ") + name;
+}
+
 // True when nothing but blanks and empty addresses "<>" stand in the entry.
 bool HoldsNoAddress(const std::string& entry) {
   std::string rest;
@@ -196,13 +205,8 @@ QStringList MailMessage::TextLines() const {
   QStringList lines{QStringLiteral("Lorvex Mail Notification - ") +
                         QString::fromLatin1(MakerWebAddress),
                     QString()};
-  for (const QString& name : names_) {
-    const QDateTime moment = SnapshotMoment(name);
-    lines << (moment.isValid() ? QStringLiteral("Motion at ") +
-                                     DateTimeText(moment, QLocale::system()) +
-                                     QStringLiteral(", picture ") + name
-                               : QStringLiteral("Picture ") + name);
-  }
+  for (const QString& name : names_)
+    lines << Caption(name);
   return lines;
 }
 
@@ -211,8 +215,10 @@ QStringList MailMessage::HtmlLines() const {
   QStringList lines{
       QStringLiteral(R"(<html><body style="font-family: Verdana"><p><b>Lorvex Mail Notification - <a href=")") +
       address + QStringLiteral(R"(">)") + address + QStringLiteral("</a></b></p><hr><p>")};
-  for (const QString& name : names_)
+  for (const QString& name : names_) {
     lines << QStringLiteral(R"(<img hspace="2" vspace="2" src="cid:)") + name + QStringLiteral(R"(">)");
+    lines << QStringLiteral("<br>") + Caption(name).toHtmlEscaped() + QStringLiteral("<br>");
+  }
   lines << QStringLiteral("</p></html></body>");
   return lines;
 }

@@ -21,7 +21,8 @@ public:
   const std::string& SenderAddress() const { return senderAddress_; }
   const std::vector<std::string>& RecipientAddresses() const { return recipientAddresses_; }
   qsizetype PictureCount() const { return names_.size(); }
-  // The HTML body's lines, each without its CR LF.
+  // The HTML body's lines, each without its CR LF: the heading, each picture with its caption
+  // below it, the closing tags.
   QStringList HtmlLines() const;
   // The plain text body's lines: what the HTML shows, in words (heading, each picture's moment
   // and name).

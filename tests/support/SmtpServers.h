@@ -53,7 +53,8 @@ struct SmtpServer {
 };
 
 // Exim, a real mail server, in one of the modes of exim_server.sh ("starttls": STARTTLS on
-// Port(), TLS from the first byte on TlsPort(); "plain": no TLS). It takes the login "webcam" with
+// Port(), TLS from the first byte on TlsPort(), printed before the port the start waits for;
+// "plain": no TLS). It takes the login "webcam" with
 // the password "s3cret" and delivers to a Maildir.
 struct EximServer {
   explicit EximServer(const QString& mode)
@@ -64,19 +65,20 @@ struct EximServer {
   int Port() { return server.Port(); }
   int TlsPort() {
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("TLSPORT (\\d+)")).match(server.Output());
+        QRegularExpression(QStringLiteral("IMPLICIT (\\d+)")).match(server.Output());
     return match.captured(1).toInt();
   }
 
   // The delivered messages' files, oldest first, once as many as asked for are there.
   QStringList Delivered(int count, int milliseconds = 15000) {
     QStringList files;
-    QTest::qWaitFor(
+    // Those there at the time limit when fewer came.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
           files = QDir(dir.path() + QStringLiteral("/Maildir/new")).entryList(QDir::Files, QDir::Time | QDir::Reversed);
           return files.size() >= count;
         },
-        milliseconds);
+        milliseconds));
     for (QString& file : files)
       file = dir.path() + QStringLiteral("/Maildir/new/") + file;
     return files;

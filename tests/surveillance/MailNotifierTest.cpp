@@ -98,7 +98,7 @@ protected:
 }  // namespace
 
 // The whole mail as an independent MIME reader sees it: the tree, the headers, the text and HTML
-// lines, each name five times, the pictures' bytes; over TLS with the login; the files gone afterwards.
+// lines (each picture's caption in both), each name where it belongs, the pictures' bytes; over TLS with the login; the files gone afterwards.
 TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
   SmtpServer server(QStringLiteral("starttls"));
   UseServer(server);
@@ -147,14 +147,16 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
               QStringLiteral("quoted-printable"));
   }
   EXPECT_EQ(Header(texts[0].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
-  EXPECT_EQ(texts[0][QStringLiteral("body")].toString(),
-            QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/\r\n\r\n") +
-                QStringLiteral("Motion at ") +
-                DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9, 45)), QLocale::system()) +
-                QStringLiteral(", picture 05032004-14h07m09s45ms.jpg\r\n") +
-                QStringLiteral("Motion at ") +
-                DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 10, 5)), QLocale::system()) +
-                QStringLiteral(", picture 05032004-14h07m10s5ms.jpg\r\n"));
+  const QString captions[] = {
+      QStringLiteral("Motion at ") +
+          DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9, 45)), QLocale::system()) +
+          QStringLiteral(", picture 05032004-14h07m09s45ms.jpg"),
+      QStringLiteral("Motion at ") +
+          DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 10, 5)), QLocale::system()) +
+          QStringLiteral(", picture 05032004-14h07m10s5ms.jpg")};
+  const QString text = texts[0][QStringLiteral("body")].toString();
+  EXPECT_EQ(text, QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/\r\n\r\n") +
+                      captions[0] + QStringLiteral("\r\n") + captions[1] + QStringLiteral("\r\n"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[^<>@\\s]+@example\\.org>$"))
                   .match(Header(top, QStringLiteral("Message-ID")))
                   .hasMatch())
@@ -165,7 +167,9 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
       "<html><body style=\"font-family: Verdana\"><p><b>Lorvex Mail Notification - <a href=\""
       "https://lorvex.example.org/\">https://lorvex.example.org/</a></b></p><hr><p>\r\n"
       "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m09s45ms.jpg\">\r\n"
+      "<br>") + captions[0] + QStringLiteral("<br>\r\n"
       "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m10s5ms.jpg\">\r\n"
+      "<br>") + captions[1] + QStringLiteral("<br>\r\n"
       "</p></html></body>\r\n"));
 
   for (int i = 0; i < 2; ++i) {
@@ -179,8 +183,9 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
     EXPECT_TRUE(Header(picture, QStringLiteral("Content-Disposition")).contains(QStringLiteral("filename=") + name));
     EXPECT_EQ(Header(picture, QStringLiteral("Content-ID")), name);
     EXPECT_EQ(QByteArray::fromHex(picture[QStringLiteral("body")].toString().toLatin1()), pictures[i]);
-    // The picture line, the Content-ID, the name and filename parameters, and the text part.
-    EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(name), 5) << name.toStdString();
+    // Besides the three headers above: the picture line and its caption, and the text part.
+    EXPECT_EQ(html.count(name), 2) << name.toStdString();
+    EXPECT_EQ(text.count(name), 1) << name.toStdString();
   }
 }
 
@@ -291,7 +296,7 @@ TEST_F(MailNotifierTest, DeliveredByExim) {
   const QByteArray picture = Queue(QStringLiteral("05032004-14h07m10s5ms.jpg"));
   notifier.SendQueuedMail();
   const QStringList delivered = exim.Delivered(1);
-  ASSERT_EQ(delivered.size(), 1);
+  ASSERT_EQ(delivered.size(), 1) << exim.Log().toStdString() << lastMail.text().toStdString();
   EXPECT_TRUE(exim.Log().contains(QStringLiteral("A=login:webcam")));
   const QJsonObject top = EximServer::Tree(delivered.front());
   EXPECT_TRUE(Header(top, QStringLiteral("Message-ID")).endsWith(QStringLiteral("@example.org>")));
@@ -357,7 +362,7 @@ TEST(MailMessage, TheTextPartNamesEachPictureAndItsMoment) {
 TEST(MailMessage, APictureGoneBeforeTheSendIsAnError) {
   const MailMessage message(QStringLiteral("me@x.org"), QStringLiteral("a@x.org"),
                             {QStringLiteral("gone.jpg")}, QStringLiteral("/nonexistent/"));
-  EXPECT_EQ(message.HtmlLines().size(), 3);
+  EXPECT_EQ(message.HtmlLines().size(), 4);
   EXPECT_THROW(message.Render(QDateTime::currentDateTime()), std::runtime_error);
 }
 

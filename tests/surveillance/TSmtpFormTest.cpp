@@ -37,7 +37,7 @@ protected:
     answering.start();
     form.ButtonTest->click();
     EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Cancel"));
-    QTest::qWaitFor([&] { return form.ButtonTest->text() == QStringLiteral("Test"); }, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonTest->text() == QStringLiteral("Test"); }, 60000));
     return form.LabelTestOutcome->text();
   }
 

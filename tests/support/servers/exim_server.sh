@@ -4,11 +4,11 @@
 # (checked against a crypt() file).
 #
 # usage: exim_server.sh DIR CERT KEY MODE
-#   starttls    offers STARTTLS on PORT; speaks TLS from the first byte on TLSPORT
+#   starttls    offers STARTTLS on PORT; speaks TLS from the first byte on the IMPLICIT port
 #   plain       offers no TLS at all, but AUTH LOGIN all the same
 #
-# Prints "PORT <n>" and "TLSPORT <m>" first (both below 10000, as the program's port field ends
-# at 9999); the ports may take a moment to open. The unpacked binary looks up its compiled-in
+# Prints "IMPLICIT <m>" and "PORT <n>" first, in this order (both below 10000, as the program's
+# port field ends at 9999); the ports may take a moment to open. The unpacked binary looks up its compiled-in
 # user "Debian-exim": nss_wrapper gives it one, the test's own user, or "nobody" under root
 # (Exim delivers nothing as root).
 set -euo pipefail
@@ -86,8 +86,9 @@ if [ "$(id -u)" -eq 0 ]; then
   chown -R "$uid:$gid" "$dir/spool" "$dir/log" "$dir/Maildir" "$dir/cert.pem" "$dir/key.pem" "$dir/logins"
 fi
 
+# The TLS port first: the tests take the server as started once they have read its port.
+echo "IMPLICIT $tlsport"
 echo "PORT $port"
-echo "TLSPORT $tlsport"
 export LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libnss_wrapper.so
 export NSS_WRAPPER_PASSWD=$dir/passwd NSS_WRAPPER_GROUP=$dir/group
 exec "$exim" -C "$dir/exim.conf" -bdf -odi
