@@ -237,7 +237,7 @@ TEST(SmtpClient, ACertificateTrustedByItsFingerprint) {
 // A real mail server: STARTTLS and TLS from the first byte on a port that is not 465, each with
 // the login, the message delivered to the mailbox intact; a wrong password refused in words.
 TEST(SmtpClient, ThroughExim) {
-  EximServer exim(QStringLiteral("starttls"));
+  EximServer exim;
   const std::pair<int, SmtpSecurity> ways[] = {{exim.Port(), SmtpSecurity::StartTlsRequired},
                                                {exim.TlsPort(), SmtpSecurity::TlsFromStart}};
   for (const auto& [port, security] : ways) {

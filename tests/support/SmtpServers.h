@@ -52,15 +52,14 @@ struct SmtpServer {
   ServerProcess server;
 };
 
-// Exim, a real mail server, in one of the modes of exim_server.sh ("starttls": STARTTLS on
-// Port(), TLS from the first byte on TlsPort(), printed before the port the start waits for;
-// "plain": no TLS). It takes the login "webcam" with
-// the password "s3cret" and delivers to a Maildir.
+// Exim, a real mail server (exim_server.sh): STARTTLS on Port(), TLS from the first byte on
+// TlsPort(), which it prints before the port the start waits for. It takes the login "webcam"
+// with the password "s3cret" and delivers to a Maildir.
 struct EximServer {
-  explicit EximServer(const QString& mode)
+  EximServer()
       : server(QStringLiteral("/bin/bash"),
                {QStringLiteral(LORVEX_SOURCE_DIR "/tests/support/servers/exim_server.sh"),
-                dir.path(), Certificates().serverCertificate, Certificates().serverKey, mode}) {}
+                dir.path(), Certificates().serverCertificate, Certificates().serverKey}) {}
 
   int Port() { return server.Port(); }
   int TlsPort() {

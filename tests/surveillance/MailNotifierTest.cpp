@@ -282,7 +282,7 @@ TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
 // the mailbox has its Message-ID, the text part and every picture intact; one recipient that is
 // no address is an error and nothing is sent.
 TEST_F(MailNotifierTest, DeliveredByExim) {
-  EximServer exim(QStringLiteral("starttls"));
+  EximServer exim;
   smtp.UpDownSMTPPort->SetPosition(exim.TlsPort());
   smtp.ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
   smtp.EditSMTPPwd->setText(QStringLiteral("s3cret"));

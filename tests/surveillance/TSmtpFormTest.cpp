@@ -152,7 +152,7 @@ TEST_F(TSmtpFormTest, SecurityChoice) {
 // "Test" against a real mail server: the login over STARTTLS and over TLS from the start on a
 // port that is not 465, and a refused password, each in words.
 TEST_F(TSmtpFormTest, TestButtonAgainstExim) {
-  EximServer exim(QStringLiteral("starttls"));
+  EximServer exim;
   TSmtpForm form(environment.SettingsFile());
   Use(form, exim.Port(), QStringLiteral("s3cret"), 1);
   EXPECT_TRUE(Test(form).startsWith(QStringLiteral("Logged in to 127.0.0.1 over STARTTLS (TLS 1.")))

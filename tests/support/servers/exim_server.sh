@@ -3,16 +3,15 @@
 # message to DIR/Maildir and takes AUTH LOGIN for the user "webcam" with the password "s3cret"
 # (checked against a crypt() file).
 #
-# usage: exim_server.sh DIR CERT KEY MODE
-#   starttls    offers STARTTLS on PORT; speaks TLS from the first byte on the IMPLICIT port
-#   plain       offers no TLS at all, but AUTH LOGIN all the same
+# usage: exim_server.sh DIR CERT KEY
+# It offers STARTTLS on PORT and speaks TLS from the first byte on the IMPLICIT port.
 #
 # Prints "IMPLICIT <m>" and "PORT <n>" first, in this order (both below 10000, as the program's
 # port field ends at 9999); the ports may take a moment to open. The unpacked binary looks up its compiled-in
 # user "Debian-exim": nss_wrapper gives it one, the test's own user, or "nobody" under root
 # (Exim delivers nothing as root).
 set -euo pipefail
-dir=$1 cert=$2 key=$3 mode=$4
+dir=$1 cert=$2 key=$3
 exim=$(cd "$(dirname "$0")/../../../.test-servers/exim4/usr/sbin" && pwd)/exim4
 read -r port tlsport < <(/usr/bin/python3 -c '
 import random, socket
@@ -37,8 +36,6 @@ echo "Debian-exim:x:$gid:" > "$dir/group"
 echo "root:x:0:" >> "$dir/group"
 echo "webcam: $(openssl passwd -6 s3cret)" > "$dir/logins"
 
-advertise='*'
-[ "$mode" = plain ] && advertise=''
 cat > "$dir/exim.conf" <<CONF
 keep_environment = LD_PRELOAD : NSS_WRAPPER_PASSWD : NSS_WRAPPER_GROUP
 exim_path = $exim
@@ -49,7 +46,7 @@ primary_hostname = mail.test
 local_interfaces = 127.0.0.1
 daemon_smtp_ports = $port : $tlsport
 tls_on_connect_ports = $tlsport
-tls_advertise_hosts = $advertise
+tls_advertise_hosts = *
 tls_certificate = $dir/cert.pem
 tls_privatekey = $dir/key.pem
 host_lookup =
