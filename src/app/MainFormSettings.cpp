@@ -11,7 +11,8 @@
 #include "IniFile.h"
 #include "ScreenFontHeight.h"
 #include "SettingsSection.h"
-#include "TMainForm.h"
+#include "MainFormControls.h"
+#include "MainState.h"
 #include "UpDown.h"
 
 namespace MainFormSettings {
@@ -19,7 +20,7 @@ namespace {
 
 constexpr qsizetype MaxFontNameLength = 31;
 
-PersistedControls Persisted(TMainForm& form) {
+PersistedControls Persisted(const MainFormControls& form) {
   return PersistedControls{
       {form.ComboBoxDriver, form.CheckBoxOnline, form.EditRetry, form.UpDownRetry,
        form.EditFTPUser, form.EditFTPPasswd, form.EditFTPPath, form.EditFTPFilename,
@@ -41,33 +42,34 @@ void ApplyFontHeight(QFont& font, int points, double dpi) {
 
 }  // namespace
 
-void SaveFormConfig(TMainForm& form, const QString& settingsFile) {
+void SaveFormConfig(const MainFormControls& form, const MainState& state, bool visible,
+                    const QString& settingsFile) {
   IniFile file(settingsFile);
   SaveControls(file, Persisted(form));
   const double dpi = ScreenDpi();
-  file.WriteString(SettingsSection, "BrushColor", ColorToString(form.State.BandColor));
-  file.WriteString(SettingsSection, "FontColor", ColorToString(form.State.CaptionFont.color));
-  file.WriteString(SettingsSection, "FontName", form.State.CaptionFont.font.family().toUtf8());
+  file.WriteString(SettingsSection, "BrushColor", ColorToString(state.BandColor));
+  file.WriteString(SettingsSection, "FontColor", ColorToString(state.CaptionFont.color));
+  file.WriteString(SettingsSection, "FontName", state.CaptionFont.font.family().toUtf8());
   file.WriteInteger(SettingsSection, "FontHeight",
-                    static_cast<int>(std::lrint(ScreenPixelHeight(form.State.CaptionFont.font) *
+                    static_cast<int>(std::lrint(ScreenPixelHeight(state.CaptionFont.font) *
                                                 72.0 / dpi)));
-  file.WriteBool(SettingsSection, "Visible", form.isVisible());
+  file.WriteBool(SettingsSection, "Visible", visible);
   file.UpdateFile();
 }
 
-void LoadFormConfig(TMainForm& form, const QString& settingsFile) {
+void LoadFormConfig(const MainFormControls& form, MainState& state, const QString& settingsFile) {
   const IniFile file(settingsFile);
   const PersistedControls persisted = Persisted(form);
   LoadValueControls(file, persisted);
 
-  form.State.BandColor = StringToColor(file.ReadString(SettingsSection, "BrushColor", {}));
-  form.State.CaptionFont.color = StringToColor(file.ReadString(SettingsSection, "FontColor", {}));
+  state.BandColor = StringToColor(file.ReadString(SettingsSection, "BrushColor", {}));
+  state.CaptionFont.color = StringToColor(file.ReadString(SettingsSection, "FontColor", {}));
   const QByteArray face = file.ReadString(SettingsSection, "FontName", {});
   if (!face.isEmpty())
-    form.State.CaptionFont.font.setFamily(QString::fromUtf8(face.left(MaxFontNameLength)));
-  ApplyFontHeight(form.State.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
+    state.CaptionFont.font.setFamily(QString::fromUtf8(face.left(MaxFontNameLength)));
+  ApplyFontHeight(state.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
                   ScreenDpi());
-  form.State.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
+  state.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
 
   LoadCheckBoxes(file, persisted);
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AbortSignal.h"
-#include "Socket.h"
+#include "LineProtocolClient.h"
 
 // How the connection is encrypted, as the user chose it.
 enum class SmtpSecurity {
@@ -22,13 +21,8 @@ enum class SmtpSecurity {
 // crosses the network only inside TLS, unless the server is on this machine or the user chose
 // no security. Every wait has a time limit; Abort, from any thread, makes the operation in
 // progress fail at once.
-class SmtpClient {
+class SmtpClient final : public LineProtocolClient {
 public:
-  static constexpr std::chrono::seconds ConnectTimeLimit{15};
-  static constexpr std::chrono::seconds ReplyTimeLimit{30};
-  static constexpr std::size_t MaxReplySize = 65536;
-  // The message's transfer gets the reply limit plus its size at this rate.
-  static constexpr std::size_t MinimumTransferRate = 8192;
   static constexpr char NoEncryption[] = "the server offers no encryption";
   // Whether the server's address is this machine's own, where a login in clear crosses no wire.
   using LoopbackTest = std::function<bool(const in_addr&)>;
@@ -37,13 +31,11 @@ public:
   // Tests shorten the limit and decide what counts as this machine.
   explicit SmtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit,
                       LoopbackTest isLoopback = IsLoopback)
-      : replyLimit_(replyLimit), isLoopback_(std::move(isLoopback)) {}
+      : LineProtocolClient(replyLimit, 25, {"mail server", "mail login", "mail password"}),
+        isLoopback_(std::move(isLoopback)) {}
 
-  // A host, user or password holding a line break is refused: it would inject a command.
-  // trustedFingerprint: the certificate the user trusted for this host, empty when none.
-  void SetServer(const std::string& host, int port, const std::string& user,
-                 const std::string& password, SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered,
-                 const std::string& trustedFingerprint = {});
+  // trustedFingerprint: the certificate the user trusted for the host, empty when none.
+  void SetSecurity(SmtpSecurity security, const std::string& trustedFingerprint = {});
   // Connects, reads the greeting and greets; on failure the connection is ended again. A
   // certificate nobody vouches for raises UntrustedCertificate.
   void Open();
@@ -59,18 +51,13 @@ public:
   bool Encrypted() const { return control_.Encrypted(); }
   // "TLS 1.3", or empty in clear.
   std::string TlsVersion() const;
-  // Any thread. The abort lasts until cleared, so one raised before a wait begins is not lost.
-  void Abort() { abort_.Raise(); }
   void ClearAbort() { abort_.Clear(); }
 
 private:
-  struct Reply {
-    int code = 0;
-    std::vector<std::string> lines;  // without the code and its separator
-  };
-  Reply ReadReply(Socket::Deadline deadline);
-  Reply Command(const std::string& line);
-  void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& what);
+  // Every line of a reply carries its code: "250-" on all but the last, "250 " on that one.
+  bool EndsReply(const Reply& sofar, const std::string& line) const override;
+  // The code and the first line's text.
+  std::string Shown(const Reply& reply) const override;
   // EHLO, or HELO after a refusal; records the mechanisms; upgrades to TLS when offered.
   void Greet();
   bool Offers(const Reply& ehlo, const std::string& extension) const;
@@ -78,16 +65,9 @@ private:
   void RecordMechanisms(const Reply& ehlo);
   void SendData(const std::string& message);
 
-  std::chrono::milliseconds replyLimit_;
   LoopbackTest isLoopback_;
-  std::string host_;
-  int port_ = 25;
-  std::string user_;
-  std::string password_;
   SmtpSecurity security_ = SmtpSecurity::StartTlsWhenOffered;
   std::string trustedFingerprint_;
   std::vector<std::string> mechanisms_;
   bool authenticated_ = false;
-  AbortSignal abort_;
-  Socket control_{abort_};
 };

@@ -62,7 +62,8 @@ void MailNotifier::SendQueuedMail() {
           smtpForm_->EditSMTPUser->text().toStdString(),
           smtpForm_->EditSMTPPwd->text().toStdString(), smtpForm_->Security(),
           smtpForm_->TrustedFingerprint(smtpForm_->EditSMTPIP->text()), std::move(message)};
-  SMTP.SetServer(job.host, job.port, job.user, job.password, job.security, job.trustedFingerprint);
+  SMTP.SetServer(job.host, job.port, job.user, job.password);
+  SMTP.SetSecurity(job.security, job.trustedFingerprint);
   workerDone_ = std::make_shared<std::atomic<bool>>(false);
   MailThread = std::thread([this, job = std::move(job), done = workerDone_] {
     MailWorker(job);

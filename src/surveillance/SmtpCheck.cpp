@@ -50,8 +50,8 @@ void SmtpCheck::Cancel() {
 SmtpCheck::Outcome SmtpCheck::Run(const Settings& settings) {
   SmtpClient& client = *client_;
   try {
-    client.SetServer(settings.host, settings.port, settings.user, settings.password,
-                     settings.security, settings.trustedFingerprint);
+    client.SetServer(settings.host, settings.port, settings.user, settings.password);
+    client.SetSecurity(settings.security, settings.trustedFingerprint);
     client.Open();
     const bool loggedIn = client.LogIn();
     const QString channel = Channel(client, settings.security);

@@ -32,10 +32,10 @@ TEST(SmtpClient, SendsThroughEveryKindOfServer) {
   for (const Case& c : cases) {
     SmtpServer server(QString::fromLatin1(c.mode));
     SmtpClient smtp;
-    smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "s3cret pass",
-                   QString::fromLatin1(c.mode) == QStringLiteral("implicit")
-                       ? SmtpSecurity::TlsFromStart
-                       : SmtpSecurity::StartTlsWhenOffered);
+    smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "s3cret pass");
+    smtp.SetSecurity(QString::fromLatin1(c.mode) == QStringLiteral("implicit")
+                         ? SmtpSecurity::TlsFromStart
+                         : SmtpSecurity::StartTlsWhenOffered);
     smtp.Open();
     EXPECT_EQ(smtp.Encrypted(), c.encrypted) << c.mode;
     smtp.Send("a@x.org", {"b@y.org", "c@z.org"}, Message);
@@ -67,15 +67,25 @@ TEST(SmtpClient, AnEmptyUserNameStillLogsIn) {
   EXPECT_TRUE(server.Commands().contains(QStringLiteral("AUTH")));
 }
 
-// Each refusal ends the attempt with an error; a certificate nobody trusts ends it before the
-// login crosses the network.
+// Each refusal ends the attempt with an error that names the step and shows the server's reply;
+// a certificate nobody trusts ends it before the login crosses the network.
 TEST(SmtpClient, RefusalsAndUntrustedCertificatesAreErrors) {
-  for (const char* mode : {"refuse-mail", "refuse-rcpt", "refuse-data"}) {
+  const std::pair<const char*, const char*> refusals[] = {
+      {"refuse-mail", "MAIL FROM refused: 550 sender refused"},
+      {"refuse-rcpt", "RCPT TO refused: 550 recipient refused"},
+      {"refuse-data", "DATA refused: 554 message refused"},
+  };
+  for (const auto& [mode, shown] : refusals) {
     SmtpServer server(QString::fromLatin1(mode));
     SmtpClient smtp;
     smtp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
     smtp.Open();
-    EXPECT_THROW(smtp.Send("a@x.org", {"b@y.org"}, Message), NetError) << mode;
+    try {
+      smtp.Send("a@x.org", {"b@y.org"}, Message);
+      ADD_FAILURE() << mode << " passed";
+    } catch (const NetError& error) {
+      EXPECT_STREQ(error.what(), shown);
+    }
   }
   SmtpServer rogue(QStringLiteral("rogue"));
   SmtpClient smtp;
@@ -145,7 +155,8 @@ TEST(SmtpClient, SecurityChoices) {
   for (const Case& c : cases) {
     SmtpServer server(QString::fromLatin1(c.mode));
     SmtpClient smtp;
-    smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "pw", c.security);
+    smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "pw");
+    smtp.SetSecurity(c.security);
     try {
       smtp.Open();
       smtp.Send("a@x.org", {"b@y.org"}, Message);
@@ -180,7 +191,8 @@ TEST(SmtpClient, NoPasswordInClearToAServerElsewhere) {
   for (const Case& c : cases) {
     SmtpServer server(QStringLiteral("plain"));
     SmtpClient smtp(SmtpClient::ReplyTimeLimit, [](const in_addr&) { return false; });
-    smtp.SetServer("127.0.0.1", server.server.Port(), c.user, c.user.empty() ? "" : "pw", c.security);
+    smtp.SetServer("127.0.0.1", server.server.Port(), c.user, c.user.empty() ? "" : "pw");
+    smtp.SetSecurity(c.security);
     smtp.Open();
     if (c.sent) {
       smtp.Send("a@x.org", {"b@y.org"}, Message);
@@ -216,15 +228,14 @@ TEST(SmtpClient, ACertificateTrustedByItsFingerprint) {
     EXPECT_EQ(refused.Host(), "127.0.0.1");
   }
   ASSERT_EQ(fingerprint.size(), 95u);
-  smtp.SetServer("127.0.0.1", rogue.server.Port(), "u", "p", SmtpSecurity::StartTlsWhenOffered,
-                 fingerprint);
+  smtp.SetSecurity(SmtpSecurity::StartTlsWhenOffered, fingerprint);
   smtp.Open();
   EXPECT_TRUE(smtp.Encrypted());
   EXPECT_TRUE(smtp.LogIn());
   smtp.End();
 
   const std::string other(fingerprint.rbegin(), fingerprint.rend());
-  smtp.SetServer("127.0.0.1", rogue.server.Port(), "u", "p", SmtpSecurity::StartTlsWhenOffered, other);
+  smtp.SetSecurity(SmtpSecurity::StartTlsWhenOffered, other);
   try {
     smtp.Open();
     ADD_FAILURE() << "a changed certificate was taken";
@@ -243,7 +254,8 @@ TEST(SmtpClient, ThroughExim) {
   for (const auto& [port, security] : ways) {
     ASSERT_NE(port, 465);
     SmtpClient smtp;
-    smtp.SetServer("127.0.0.1", port, "webcam", "s3cret", security);
+    smtp.SetServer("127.0.0.1", port, "webcam", "s3cret");
+    smtp.SetSecurity(security);
     smtp.Open();
     EXPECT_TRUE(smtp.Encrypted());
     EXPECT_TRUE(smtp.TlsVersion().rfind("TLS 1.", 0) == 0) << smtp.TlsVersion();

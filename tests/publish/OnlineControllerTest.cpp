@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-#include "FieldColor.h"
+#include "WindowColor.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "FrameSequenceCapture.h"
 #include "JpegWriter.h"
 #include "MailNotification.h"
+#include "ReducedFrames.h"
 #include "SoundPlayer.h"
 #include "SurveillanceMonitor.h"
 #include "SurveillancePaths.h"
@@ -136,7 +137,7 @@ TEST_F(SurveillanceMonitorTest, TheMotionPictureIsTheWholeFrameAtQualityEighty) 
   ASSERT_EQ(LocalPictures(), QStringList{name});
 
   const QString expected = temp.path() + QStringLiteral("/expected.jpg");
-  WriteJpeg(moved, 80, expected);
+  WriteJpegFile(CompressJpeg(moved, 80), expected);
   QFile written(folder.path() + QStringLiteral("/pictures/") + name);
   QFile reference(expected);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
@@ -186,6 +187,21 @@ TEST_F(SurveillanceMonitorTest, AFailedFrameSaveEndsTheTickWithoutChange) {
   monitor.TimerSurvTimer();  // no frame: nothing changes
   EXPECT_EQ(state.ReferenceFrame.bits, reference.bits);
   EXPECT_EQ(mail.sends, 0);
+}
+
+// The first frame after the camera was lost is the new reference: a camera that comes back
+// pointing elsewhere is no alarm, motion after it is.
+TEST_F(SurveillanceMonitorTest, TheFirstFrameAfterALossIsTheNewReference) {
+  local.setChecked(true);
+  capture.frames = {Black()};
+  monitor.TimerSurvTimer();
+  capture.current = QImage();  // lost
+  monitor.TimerSurvTimer();
+  capture.frames = {FrameWithDifference(100), Black()};
+  monitor.TimerSurvTimer();
+  EXPECT_TRUE(LocalPictures().isEmpty());
+  monitor.TimerSurvTimer();
+  EXPECT_EQ(LocalPictures().size(), 1);
 }
 
 TEST_F(SurveillanceMonitorTest, MailQueuesEveryMotionPictureAndAsksForTheSend) {
