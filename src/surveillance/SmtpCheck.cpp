@@ -3,6 +3,7 @@
 #include "MailLog.h"
 #include "NetError.h"
 #include "UntrustedCertificate.h"
+#include "WithoutSecrets.h"
 
 namespace {
 
@@ -68,8 +69,12 @@ SmtpCheck::Outcome SmtpCheck::Run(const Settings& settings) {
     return {question.arg(Text(refused.Host())), Described(refused)};
   } catch (const std::exception& error) {
     client.End();
-    qCInfo(MailLog) << "SMTP test of" << Text(settings.host) << "failed:" << error.what();
-    return {Text(error.what()), std::nullopt};
+    // A server's reply may echo the password, in Base64 as AUTH LOGIN sent it.
+    const QString password = Text(settings.password);
+    const QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
+                                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    qCInfo(MailLog).noquote() << "SMTP test of" << Text(settings.host) << "failed:" << reason;
+    return {reason, std::nullopt};
   }
 }
 
