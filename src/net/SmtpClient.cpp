@@ -27,6 +27,13 @@ std::string Base64(const std::string& text) {
   return QByteArray::fromStdString(text).toBase64().toStdString();
 }
 
+std::string PeerHost(const Socket& socket) {
+  const in_addr peer = socket.PeerAddress();
+  char text[INET_ADDRSTRLEN] = "";
+  ::inet_ntop(AF_INET, &peer, text, sizeof text);
+  return text;
+}
+
 std::string LocalHostName() {
   const std::string name = QHostInfo::localHostName().toStdString();
   return name.empty() ? "localhost" : name;
@@ -34,8 +41,8 @@ std::string LocalHostName() {
 
 }  // namespace
 
-bool SmtpClient::IsLoopback(const in_addr& address) {
-  return (ntohl(address.s_addr) >> 24) == 127;
+bool SmtpClient::IsLoopback(const std::string& address) {
+  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
 void SmtpClient::SetSecurity(SmtpSecurity security, const std::string& trustedFingerprint) {
@@ -138,7 +145,7 @@ bool SmtpClient::LogIn() {
   // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
   const bool secret = !user_.empty() || !password_.empty();
   if (secret && !control_.Encrypted() && security_ != SmtpSecurity::None &&
-      !isLoopback_(control_.PeerAddress()))
+      !isLoopback_(PeerHost(control_)))
     throw NetError(NoEncryption);
   Expect(Command("AUTH LOGIN"), {334}, "Login");
   Expect(Command(Base64(user_)), {334}, "Login");

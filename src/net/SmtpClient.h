@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <netinet/in.h>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,10 @@ enum class SmtpSecurity {
 class SmtpClient final : public LineProtocolClient {
 public:
   static constexpr char NoEncryption[] = "the server offers no encryption";
-  // Whether the server's address is this machine's own, where a login in clear crosses no wire.
-  using LoopbackTest = std::function<bool(const in_addr&)>;
-  static bool IsLoopback(const in_addr& address);
+  // Whether the server's numeric address ("127.0.0.1", "::1") is this machine's own, where a
+  // login in clear crosses no wire.
+  using LoopbackTest = std::function<bool(const std::string&)>;
+  static bool IsLoopback(const std::string& address);
 
   // Tests shorten the limit and decide what counts as this machine.
   explicit SmtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit,

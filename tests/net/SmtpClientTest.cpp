@@ -190,7 +190,11 @@ TEST(SmtpClient, NoPasswordInClearToAServerElsewhere) {
   };
   for (const Case& c : cases) {
     SmtpServer server(QStringLiteral("plain"));
-    SmtpClient smtp(SmtpClient::ReplyTimeLimit, [](const in_addr&) { return false; });
+    std::string asked;  // the server's address, as the decision was asked about it
+    SmtpClient smtp(SmtpClient::ReplyTimeLimit, [&asked](const std::string& address) {
+      asked = address;
+      return false;
+    });
     smtp.SetServer("127.0.0.1", server.server.Port(), c.user, c.user.empty() ? "" : "pw");
     smtp.SetSecurity(c.security);
     smtp.Open();
@@ -205,11 +209,13 @@ TEST(SmtpClient, NoPasswordInClearToAServerElsewhere) {
         EXPECT_STREQ(error.what(), SmtpClient::NoEncryption);
       }
       EXPECT_FALSE(server.Commands().contains(QStringLiteral("AUTH")));
+      EXPECT_EQ(asked, "127.0.0.1");
     }
   }
-  EXPECT_TRUE(SmtpClient::IsLoopback(in_addr{htonl(0x7f000001)}));
-  EXPECT_TRUE(SmtpClient::IsLoopback(in_addr{htonl(0x7f0a0b0c)}));
-  EXPECT_FALSE(SmtpClient::IsLoopback(in_addr{htonl(0xc0000201)}));  // 192.0.2.1
+  for (const char* loopback : {"127.0.0.1", "127.10.11.12", "::1", "::ffff:127.0.0.1"})
+    EXPECT_TRUE(SmtpClient::IsLoopback(loopback)) << loopback;
+  for (const char* elsewhere : {"192.0.2.1", "198.51.100.127", "::ffff:192.0.2.1", "2001:db8::1"})
+    EXPECT_FALSE(SmtpClient::IsLoopback(elsewhere)) << elsewhere;
 }
 
 // A self-signed certificate is refused with its fingerprint; trusted by that fingerprint it is
