@@ -28,6 +28,13 @@ QString Now() {
   return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
+QString SentText(qsizetype pictures, std::size_t recipients) {
+  return QStringLiteral("Last mail %1, %2 to %3")
+      .arg(Now(), Count(pictures, QStringLiteral("picture"), QStringLiteral("pictures")),
+           Count(static_cast<qsizetype>(recipients), QStringLiteral("recipient"),
+                 QStringLiteral("recipients")));
+}
+
 }  // namespace
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
@@ -80,20 +87,18 @@ void MailNotifier::MailWorker(const Job& job) {
                               << job.message.RecipientAddresses().size() << "recipients through"
                               << ServerName(job);
     ShowLastMail(controls_.LabelLastMail,
-                 QStringLiteral("Last mail %1, %2 to %3")
-                     .arg(Now(),
-                          Count(job.message.PictureCount(), QStringLiteral("picture"), QStringLiteral("pictures")),
-                          Count(static_cast<qsizetype>(job.message.RecipientAddresses().size()),
-                                QStringLiteral("recipient"), QStringLiteral("recipients"))));
+                 SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
   } catch (const std::exception& error) {
     // A failed send ends like a sent one, its pictures lost; the line says why.
     // AUTH LOGIN sends the password in Base64, which a reply may echo as well.
     const QString password = QString::fromStdString(job.password);
-    const QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
-                                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    const QString reason =
+        WithoutSecrets(QString::fromUtf8(error.what()),
+                       {password, QString::fromLatin1(password.toUtf8().toBase64())});
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
-    ShowLastMail(controls_.LabelLastMail, QStringLiteral("Last mail failed %1: %2").arg(Now(), reason));
+    ShowLastMail(controls_.LabelLastMail,
+                 QStringLiteral("Last mail failed %1: %2").arg(Now(), reason));
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();

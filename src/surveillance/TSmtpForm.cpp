@@ -106,7 +106,8 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   setTabOrder(ButtonTest, EditMailFrom);
 
   connect(ButtonOk, &QPushButton::clicked, this, &TSmtpForm::ButtonOkClick);
-  connect(ButtonTest, &QPushButton::clicked, this, [this] { ErrorReport::Guard([this] { ButtonTestClick(); }); });
+  connect(ButtonTest, &QPushButton::clicked, this,
+          ErrorReport::Guarded([this] { ButtonTestClick(); }));
   connect(EditSMTPPort, &QLineEdit::textChanged, this, &TSmtpForm::EditSMTPPortChange);
   ErrorReport::Guard([this] { FormCreate(); });
 }
@@ -159,7 +160,9 @@ SmtpSecurity TSmtpForm::Security() const {
 }
 
 std::string TSmtpForm::TrustedFingerprint(const QString& host) const {
-  return host == trustedHost_ ? trustedFingerprint_.toStdString() : std::string();
+  // Host names compare without case, as DNS compares them.
+  return host.compare(trustedHost_, Qt::CaseInsensitive) == 0 ? trustedFingerprint_.toStdString()
+                                                              : std::string();
 }
 
 void TSmtpForm::EditSMTPPortChange() {
