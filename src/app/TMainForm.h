@@ -106,6 +106,8 @@ private:
   PrivateTempDir tempDir_;
   bool starting_ = false;
   bool trayUsable_ = false;
+  // Where the grab's save dialog opens next; empty until a grab was saved in this run.
+  QString lastGrabFolder_;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;
