@@ -10,6 +10,7 @@
 #include "MailLog.h"
 #include "MailQueue.h"
 #include "TSmtpForm.h"
+#include "UntrustedCertificate.h"
 #include "UpDown.h"
 #include "WithoutSecrets.h"
 
@@ -92,9 +93,11 @@ void MailNotifier::MailWorker(const Job& job) {
     // A failed send ends like a sent one, its pictures lost; the line says why.
     // AUTH LOGIN sends the password in Base64, which a reply may echo as well.
     const QString password = QString::fromStdString(job.password);
-    const QString reason =
-        WithoutSecrets(QString::fromUtf8(error.what()),
-                       {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
+                                    {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    // A send never asks about a certificate: it says where the question is asked.
+    if (dynamic_cast<const UntrustedCertificate*>(&error))
+      reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
     ShowLastMail(controls_.LabelLastMail,

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QJsonArray>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include "DateTimeText.h"
+#include "IniFile.h"
 #include "MailMessage.h"
 #include "MailNotifier.h"
 #include "MailQueue.h"
@@ -256,6 +258,50 @@ TEST_F(MailNotifierTest, ARefusedSendDeletesThePicturesAndTheNextOneStarts) {
   Queue(QStringLiteral("b.jpg"));
   notifier.SendQueuedMail();
   EXPECT_FALSE(server.Mail().isEmpty());
+}
+
+// A certificate nobody vouches for: the send fails without asking and the line says where to
+// trust it; once trusted in the dialog's settings, the next send goes through.
+TEST_F(MailNotifierTest, AnUntrustedCertificateIsReportedAndCanBeTrusted) {
+  SmtpServer rogue(QStringLiteral("rogue"));
+  UseServer(rogue);
+  Queue(QStringLiteral("a.jpg"));
+  notifier.SendQueuedMail();
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(lastMail.text().contains(QStringLiteral("certificate not trusted (127.0.0.1")));
+  EXPECT_TRUE(lastMail.text().endsWith(QStringLiteral("; \"Test\" in the SMTP settings can trust it")))
+      << lastMail.text().toStdString();
+  EXPECT_FALSE(rogue.Commands().contains(QStringLiteral("AUTH")));
+
+  // Trusted as the dialog's "Test" keeps it: host and fingerprint in the settings.
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                 QStringLiteral("-sha256"), QStringLiteral("-in"), Certificates().rogueCertificate});
+  ASSERT_TRUE(openssl.waitForFinished(30000));
+  const QByteArray fingerprint = openssl.readAllStandardOutput().trimmed().split('=').value(1);
+  ASSERT_EQ(fingerprint.size(), 95);
+  const QString settingsFile = settings.path() + QStringLiteral("/trusted.ini");
+  IniFile trusted(settingsFile);
+  trusted.WriteString("FORM", "SMTPTrustedCertificate", "127.0.0.1 " + fingerprint);
+  trusted.UpdateFile();
+  TSmtpForm trusting(settingsFile);
+  trusting.EditMailFrom->setText(smtp.EditMailFrom->text());
+  trusting.EditSMTPIP->setText(QStringLiteral("127.0.0.1"));
+  trusting.UpDownSMTPPort->SetPosition(rogue.server.Port());
+  trusting.EditSMTPUser->setText(QStringLiteral("webcam"));
+  trusting.EditSMTPPwd->setText(QStringLiteral("s3cret"));
+  notifier.SetSmtpForm(&trusting);
+  notifier.TimerNoNewMailTimer();
+  Queue(QStringLiteral("b.jpg"));
+  notifier.SendQueuedMail();
+  const QJsonObject mail = rogue.Mail();
+  ASSERT_FALSE(mail.isEmpty());
+  EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
+  EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
+  EXPECT_TRUE(QueueGone({QStringLiteral("b.jpg")}));
+  notifier.SetSmtpForm(&smtp);
 }
 
 // Addresses the parser rejects, or line breaks, are the caller's error: the window is open, the
