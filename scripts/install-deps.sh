@@ -5,8 +5,9 @@
 #   install-deps.sh test   that, and what the tests, fuzzers and benchmarks need
 #
 # Idempotent: packages already present are left alone. No server is installed as a system
-# service: the tests' FTP server vsftpd is unpacked from its package into .test-servers/ and run
-# from there by the tests, so nothing listens on the machine once the tests are over.
+# service: the tests' FTP server vsftpd and mail server Exim are unpacked from their packages into
+# .test-servers/ and run from there by the tests, so nothing listens on the machine once the
+# tests are over.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 profile=${1:-run}
@@ -31,6 +32,7 @@ if [ "$profile" = test ]; then
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g
+    libnss-wrapper libdb5.3 libgnutls30 libgnutls-dane0 libidn12 libidn2-0 libnsl2 libpcre2-8-0
   )
 fi
 
@@ -51,4 +53,15 @@ if [ "$profile" = test ] && [ ! -x .test-servers/vsftpd/usr/sbin/vsftpd ]; then
   rm -rf .test-servers/vsftpd
   mkdir -p .test-servers/vsftpd
   (cd .test-servers && apt-get download -qq vsftpd && dpkg-deb -x vsftpd_*.deb vsftpd && rm -f vsftpd_*.deb)
+fi
+
+# Exim's binary looks up its compiled-in user "Debian-exim", which the tests supply through
+# nss_wrapper rather than as a system account. The set-user-id bit is dropped: a root-owned
+# set-user-id mail server has no business in a build tree.
+if [ "$profile" = test ] && [ ! -x .test-servers/exim4/usr/sbin/exim4 ]; then
+  rm -rf .test-servers/exim4
+  mkdir -p .test-servers/exim4
+  (cd .test-servers && apt-get download -qq exim4-daemon-light &&
+    dpkg-deb -x exim4-daemon-light_*.deb exim4 && rm -f exim4-daemon-light_*.deb)
+  chmod u-s .test-servers/exim4/usr/sbin/exim4
 fi

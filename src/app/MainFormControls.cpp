@@ -268,6 +268,7 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   EditSurvMailTo = MakeEdit("EditSurvMailTo", {}, GroupBoxSurv);
   SpeedButtonSurvCFG =
       Named(new QPushButton(QStringLiteral("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
+  LabelLastMail = Named(new QLabel(GroupBoxSurv), "LabelLastMail");
 
   auto* surv = new QGridLayout(GroupBoxSurv);
   surv->addWidget(CheckBoxSurv, 0, 0);
@@ -279,6 +280,7 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   surv->addWidget(EditSurvLocalPath, 2, 1);
   surv->addWidget(ButtonSurvLocalPath, 2, 2);
   surv->addWidget(CheckBoxSurvEmail, 3, 0);
+  surv->addWidget(LabelLastMail, 3, 1);
   surv->addWidget(SpeedButtonSurvCFG, 3, 2);
   surv->addWidget(MakeLabel(QStringLiteral("Mailto :"), GroupBoxSurv), 4, 0);
   surv->addWidget(EditSurvMailTo, 4, 1, 1, 2);

@@ -71,6 +71,7 @@ struct MainFormControls {
   QCheckBox* CheckBoxSurvEmail;
   QLineEdit* EditSurvMailTo;
   QPushButton* SpeedButtonSurvCFG;
+  QLabel* LabelLastMail;  // the outcome of the last send
 
   QTimer* TimerRetry;
   QTimer* TimerNoCon;

@@ -104,7 +104,8 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   });
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(
-      MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail},
+      MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail,
+                   LabelLastMail},
       State.PendingMailFiles, State.TempDir, [this] { return isVisible(); },
       [this] { SpeedButtonSurvCFGClick(); });
   Surveillance = std::make_unique<SurveillanceMonitor>(

@@ -1,5 +1,7 @@
 #include "SmtpClient.h"
 
+#include <arpa/inet.h>
+
 #include <QByteArray>
 #include <QHostInfo>
 #include <algorithm>
@@ -25,12 +27,35 @@ std::string Base64(const std::string& text) {
   return QByteArray::fromStdString(text).toBase64().toStdString();
 }
 
+std::string PeerHost(const Socket& socket) {
+  const in_addr peer = socket.PeerAddress();
+  char text[INET_ADDRSTRLEN] = "";
+  ::inet_ntop(AF_INET, &peer, text, sizeof text);
+  return text;
+}
+
 std::string LocalHostName() {
   const std::string name = QHostInfo::localHostName().toStdString();
   return name.empty() ? "localhost" : name;
 }
 
 }  // namespace
+
+bool SmtpClient::IsLoopback(const std::string& address) {
+  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
+void SmtpClient::SetSecurity(SmtpSecurity security, const std::string& trustedFingerprint) {
+  security_ = security;
+  trustedFingerprint_ = trustedFingerprint;
+}
+
+std::string SmtpClient::TlsVersion() const {
+  std::string version = control_.TlsVersion();  // "TLSv1.3"
+  if (version.rfind("TLSv", 0) == 0)
+    version = "TLS " + version.substr(4);
+  return version;
+}
 
 bool SmtpClient::EndsReply(const Reply& sofar, const std::string& line) const {
   if (!StartsWithCode(line) || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
@@ -53,21 +78,36 @@ bool SmtpClient::Offers(const Reply& ehlo, const std::string& extension) const {
   return false;
 }
 
+void SmtpClient::StartTls() {
+  control_.StartTls(host_, Socket::In(replyLimit_), trustedFingerprint_);
+}
+
 void SmtpClient::Greet() {
   mechanisms_.clear();
   const std::string name = LocalHostName();
   const Reply ehlo = Command("EHLO " + name);
+  const bool wantsStartTls = !control_.Encrypted() && (security_ == SmtpSecurity::StartTlsWhenOffered ||
+                                                       security_ == SmtpSecurity::StartTlsRequired);
+  const bool required = wantsStartTls && security_ == SmtpSecurity::StartTlsRequired;
   if (ehlo.code != 250) {
+    if (required)
+      throw NetError(NoEncryption);
     Expect(Command("HELO " + name), {250}, "HELO");
     return;
   }
-  // Not encrypted yet and offered: everything from here on goes through TLS, EHLO included.
-  if (!control_.Encrypted() && Offers(ehlo, "STARTTLS")) {
+  // Everything from here on goes through TLS, EHLO included.
+  if (wantsStartTls && Offers(ehlo, "STARTTLS")) {
     Expect(Command("STARTTLS"), {220}, "STARTTLS");
-    control_.StartTls(host_, Socket::In(replyLimit_));
+    StartTls();
     Greet();
     return;
   }
+  if (required)
+    throw NetError(NoEncryption);
+  RecordMechanisms(ehlo);
+}
+
+void SmtpClient::RecordMechanisms(const Reply& ehlo) {
   for (const std::string& line : ehlo.lines) {
     const std::string text = TextOf(line);
     const std::string head = Upper(text.substr(0, 5));
@@ -89,8 +129,8 @@ void SmtpClient::Open() {
   authenticated_ = false;
   try {
     Connect();
-    if (port_ == implicitTlsPort_)
-      control_.StartTls(host_, Socket::In(replyLimit_));
+    if (security_ == SmtpSecurity::TlsFromStart)
+      StartTls();
     Expect(ReadReply(), {220}, "Connection");
     Greet();
   } catch (...) {
@@ -99,11 +139,19 @@ void SmtpClient::Open() {
   }
 }
 
-void SmtpClient::Login() {
-  Expect(Command("AUTH LOGIN"), {334}, "AUTH LOGIN");
-  Expect(Command(Base64(user_)), {334}, "AUTH LOGIN");
-  Expect(Command(Base64(password_)), {235}, "AUTH LOGIN");
+bool SmtpClient::LogIn() {
+  if (authenticated_ || std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") == mechanisms_.end())
+    return false;
+  // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
+  const bool secret = !user_.empty() || !password_.empty();
+  if (secret && !control_.Encrypted() && security_ != SmtpSecurity::None &&
+      !isLoopback_(PeerHost(control_)))
+    throw NetError(NoEncryption);
+  Expect(Command("AUTH LOGIN"), {334}, "Login");
+  Expect(Command(Base64(user_)), {334}, "Login");
+  Expect(Command(Base64(password_)), {235}, "Login");
   authenticated_ = true;
+  return true;
 }
 
 void SmtpClient::Send(const std::string& sender, const std::vector<std::string>& recipients,
@@ -114,9 +162,7 @@ void SmtpClient::Send(const std::string& sender, const std::vector<std::string>&
   if (!control_.IsOpen())
     throw NetError("Not connected");
   Command("RSET");
-  if (!authenticated_ &&
-      std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") != mechanisms_.end())
-    Login();
+  LogIn();
   Expect(Command("MAIL FROM:<" + sender + ">"), {250}, "MAIL FROM");
   for (const std::string& recipient : recipients)
     Expect(Command("RCPT TO:<" + recipient + ">"), {250, 251}, "RCPT TO");

@@ -1,27 +1,47 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "LineProtocolClient.h"
 
+// How the connection is encrypted, as the user chose it.
+enum class SmtpSecurity {
+  StartTlsWhenOffered,  // STARTTLS when the server offers it, otherwise in clear
+  StartTlsRequired,     // STARTTLS, or no mail at all
+  TlsFromStart,         // TLS from the first byte (port 465, or any port the server chose)
+  None,                 // never TLS, the login in clear included
+};
+
 // An SMTP client (RFC 5321) that sends one message at a time: greeting, EHLO or HELO, AUTH LOGIN
-// when offered, MAIL FROM, RCPT TO, DATA, QUIT. When the server offers STARTTLS the connection is
-// encrypted before anything else is said; port 465 speaks TLS from its first byte. Every wait has
-// a time limit; Abort, from any thread, makes the operation in progress fail at once.
+// when offered, MAIL FROM, RCPT TO, DATA, QUIT, encrypted as the security choice says. A login
+// crosses the network only inside TLS, unless the server is on this machine or the user chose
+// no security. Every wait has a time limit; Abort, from any thread, makes the operation in
+// progress fail at once.
 class SmtpClient final : public LineProtocolClient {
 public:
-  static constexpr int ImplicitTlsPort = 465;
+  static constexpr char NoEncryption[] = "the server offers no encryption";
+  // Whether the server's numeric address ("127.0.0.1", "::1") is this machine's own, where a
+  // login in clear crosses no wire.
+  using LoopbackTest = std::function<bool(const std::string&)>;
+  static bool IsLoopback(const std::string& address);
 
-  // Tests shorten the limit and speak implicit TLS on a port of their own.
+  // Tests shorten the limit and decide what counts as this machine.
   explicit SmtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit,
-                      int implicitTlsPort = ImplicitTlsPort)
+                      LoopbackTest isLoopback = IsLoopback)
       : LineProtocolClient(replyLimit, 25, {"mail server", "mail login", "mail password"}),
-        implicitTlsPort_(implicitTlsPort) {}
+        isLoopback_(std::move(isLoopback)) {}
 
-  // Connects, reads the greeting and greets; on failure the connection is ended again.
+  // trustedFingerprint: the certificate the user trusted for the host, empty when none.
+  void SetSecurity(SmtpSecurity security, const std::string& trustedFingerprint = {});
+  // Connects, reads the greeting and greets; on failure the connection is ended again. A
+  // certificate nobody vouches for raises UntrustedCertificate.
   void Open();
+  // Logs in now when the server asks for a login and this connection has not yet; true when it
+  // did. Refused: "Login refused: <reply>".
+  bool LogIn();
   // One message, its lines ended by CR LF, to the recipients.
   void Send(const std::string& sender, const std::vector<std::string>& recipients,
             const std::string& message);
@@ -29,6 +49,8 @@ public:
   void End();
   bool Connected() const { return control_.IsOpen(); }
   bool Encrypted() const { return control_.Encrypted(); }
+  // "TLS 1.3", or empty in clear.
+  std::string TlsVersion() const;
   void ClearAbort() { abort_.Clear(); }
 
 private:
@@ -39,10 +61,13 @@ private:
   // EHLO, or HELO after a refusal; records the mechanisms; upgrades to TLS when offered.
   void Greet();
   bool Offers(const Reply& ehlo, const std::string& extension) const;
-  void Login();
+  void StartTls();
+  void RecordMechanisms(const Reply& ehlo);
   void SendData(const std::string& message);
 
-  int implicitTlsPort_;
+  LoopbackTest isLoopback_;
+  SmtpSecurity security_ = SmtpSecurity::StartTlsWhenOffered;
+  std::string trustedFingerprint_;
   std::vector<std::string> mechanisms_;
   bool authenticated_ = false;
 };

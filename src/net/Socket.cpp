@@ -15,6 +15,7 @@
 
 #include "AbortSignal.h"
 #include "NetError.h"
+#include "UntrustedCertificate.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ std::string TlsError(const std::string& what) {
   if (code != 0)
     ERR_error_string_n(code, text, sizeof text);
   return what + ": " + text;
+}
+
+// The system's verdict, unless the user trusted one certificate for this host: then that exact
+// certificate and nothing else, whoever signed it and whatever names it holds.
+int VerifyPeer(int systemVerdict, X509_STORE_CTX* store) {
+  const auto* ssl = static_cast<SSL*>(
+      X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  const auto* trusted = ssl ? static_cast<const std::string*>(SSL_get_app_data(ssl)) : nullptr;
+  if (!trusted || trusted->empty())
+    return systemVerdict;
+  if (X509_STORE_CTX_get_error_depth(store) > 0)
+    return 1;
+  return UntrustedCertificate::Fingerprint(X509_STORE_CTX_get_current_cert(store)) == *trusted;
+}
+
+X509* PeerLeaf(SSL* ssl) {
+  STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
+  return chain && sk_X509_num(chain) > 0 ? sk_X509_value(chain, 0) : nullptr;
 }
 
 bool IsAddress(const std::string& host) {
@@ -273,7 +292,8 @@ void Socket::WaitForTls(int result, Deadline deadline, const char* what) {
   }
 }
 
-void Socket::StartTls(const std::string& host, Deadline deadline) {
+void Socket::StartTls(const std::string& host, Deadline deadline,
+                      const std::string& trustedFingerprint) {
   if (descriptor_ < 0)
     throw NetError("Not connected");
   if (!buffer_.empty())
@@ -289,22 +309,41 @@ void Socket::StartTls(const std::string& host, Deadline deadline) {
     SSL_set_tlsext_host_name(ssl_, host.c_str());
     SSL_set1_host(ssl_, host.c_str());
   }
+  // The verifier reads the trusted fingerprint during the handshake only: no renegotiation later.
+  SSL_set_options(ssl_, SSL_OP_NO_RENEGOTIATION);
+  SSL_set_app_data(ssl_, &trustedFingerprint);
+  SSL_set_verify(ssl_, SSL_VERIFY_PEER, VerifyPeer);
   for (;;) {
     const int result = SSL_connect(ssl_);
-    if (result == 1)
+    if (result == 1) {
+      SSL_set_app_data(ssl_, nullptr);
       return;
-    const int error = SSL_get_error(ssl_, result);
-    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
-      const long verified = SSL_get_verify_result(ssl_);
-      const std::string reason = verified != X509_V_OK
-                                     ? std::string("TLS certificate refused: ") +
-                                           X509_verify_cert_error_string(verified)
-                                     : TlsError("TLS handshake failed");
-      Close();
-      throw NetError(reason);
     }
+    const int error = SSL_get_error(ssl_, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+      FailHandshake(host, trustedFingerprint);
     WaitForTls(result, deadline, "start TLS");
   }
+}
+
+void Socket::FailHandshake(const std::string& host, const std::string& trustedFingerprint) {
+  const long verified = SSL_get_verify_result(ssl_);
+  X509* leaf = PeerLeaf(ssl_);
+  if (leaf && (verified != X509_V_OK || !trustedFingerprint.empty())) {
+    const std::string reason = trustedFingerprint.empty()
+                                   ? X509_verify_cert_error_string(verified)
+                                   : "not the certificate trusted for this host";
+    const UntrustedCertificate refused(host, leaf, reason, trustedFingerprint);
+    Close();
+    throw refused;
+  }
+  const std::string reason = TlsError("TLS handshake failed");
+  Close();
+  throw NetError(reason);
+}
+
+std::string Socket::TlsVersion() const {
+  return ssl_ ? SSL_get_version(ssl_) : std::string();
 }
 
 bool Socket::IdleAndOpen() {

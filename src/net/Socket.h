@@ -39,10 +39,15 @@ public:
   std::string ReadLine(Deadline deadline);
 
   // Speaks TLS from here on: the handshake, then every read and write. The server's certificate
-  // must be valid in the system's trust store and name the host. Refused when the peer has sent
-  // anything not yet read, since that would have come in clear.
-  void StartTls(const std::string& host, Deadline deadline);
+  // must be valid in the system's trust store and name the host, or, when the user trusted one
+  // certificate for this host (its SHA-256 fingerprint as UntrustedCertificate gives it), be
+  // exactly that one. A refused certificate raises UntrustedCertificate. Refused when the peer
+  // has sent anything not yet read, since that would have come in clear.
+  void StartTls(const std::string& host, Deadline deadline,
+                const std::string& trustedFingerprint = {});
   bool Encrypted() const { return ssl_ != nullptr; }
+  // The protocol spoken, "TLSv1.3"; empty in clear.
+  std::string TlsVersion() const;
 
   // True while open and not closed by the peer, which must have nothing to say: data waiting on
   // an idle connection means the peer is ending it (for example "421 Timeout").
@@ -59,6 +64,8 @@ private:
   void Wait(short events, Deadline deadline, const char* what);
   // After a TLS call that did not complete: waits for what it needs, or raises its error.
   void WaitForTls(int result, Deadline deadline, const char* what);
+  // Closes and raises why the handshake failed: UntrustedCertificate when it was the certificate.
+  [[noreturn]] void FailHandshake(const std::string& host, const std::string& trustedFingerprint);
   // Some bytes into the buffer; waits when none are there yet.
   void Receive(Deadline deadline);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -11,4 +12,5 @@ struct MailControls {
   QLineEdit* EditSurvMailTo;
   QPushButton* SpeedButtonSurvCFG;
   QTimer* TimerNoNewMail;
+  QLabel* LabelLastMail;  // "Last mail ..." after each send
 };

@@ -1,16 +1,20 @@
 #include "MailMessage.h"
 
 #include <QFile>
+#include <QLocale>
 // GLib names a structure field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
 #undef signals
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
+#include "DateTimeText.h"
 #include "LineBreak.h"
 #include "MakerPage.h"
+#include "SurveillancePaths.h"
 
 namespace {
 
@@ -45,18 +49,22 @@ void CollectMailboxes(InternetAddressList* list, InternetAddressList* into) {
   }
 }
 
-// GMime reads ";" as the end of a group, while users separate addresses with semicolons as with
-// commas: those outside quoted strings, comments and angle brackets become commas. A group's
-// members stay in order either way, and its label is dropped.
-std::string SemicolonsAsCommas(std::string text) {
+// The entries of an address list: the text between commas or semicolons outside quoted
+// strings, comments and angle brackets. Users separate addresses with semicolons as with commas;
+// a group's label stays on its first member's entry and is dropped when that entry is parsed.
+std::vector<std::string> Entries(const std::string& text) {
+  std::vector<std::string> entries(1);
   bool quoted = false;
   int comment = 0;
   bool angle = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if ((quoted || comment > 0) && c == '\\') {
-      ++i;
-    } else if (quoted) {
+    if ((quoted || comment > 0) && c == '\\' && i + 1 < text.size()) {
+      entries.back() += c;
+      entries.back() += text[++i];
+      continue;
+    }
+    if (quoted) {
       quoted = c != '"';
     } else if (c == '(') {
       ++comment;
@@ -66,34 +74,64 @@ std::string SemicolonsAsCommas(std::string text) {
       quoted = true;
     } else if (c == '<' || c == '>') {
       angle = c == '<';
-    } else if (c == ';' && !angle) {
-      text[i] = ',';
+    } else if ((c == ',' || c == ';') && !angle) {
+      entries.emplace_back();
+      continue;
     }
+    entries.back() += c;
   }
-  return text;
+  return entries;
 }
 
-// True when nothing but separators, blanks and empty addresses "<>" stand in the text.
-bool HoldsNoAddress(const std::string& text) {
+std::string Trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string()
+                                    : text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// What the text and HTML parts say of a picture, in the same words: readers (and spam filters)
+// compare the two.
+QString Caption(const QString& name) {
+  const QDateTime moment = SnapshotMoment(name);
+  return moment.isValid() ? QStringLiteral("Motion at ") + DateTimeText(moment, QLocale::system()) +
+                                QStringLiteral(", picture ") + name
+                          : QStringLiteral("Picture ") + name;
+}
+
+// True when nothing but blanks and empty addresses "<>" stand in the entry.
+bool HoldsNoAddress(const std::string& entry) {
   std::string rest;
-  for (const char c : text)
-    if (c != ',' && c != ';' && c != ' ' && c != '\t')
+  for (const char c : entry)
+    if (c != ' ' && c != '\t')
       rest += c;
   while (rest.find("<>") != std::string::npos)
     rest.erase(rest.find("<>"), 2);
   return rest.empty();
 }
 
-// The mailboxes of an address text, empty ones dropped; null when the parser rejects it.
-Owned<InternetAddressList> ParseMailboxes(const std::string& text) {
+// The mailboxes of an address text, in order, those of groups included. Each entry is parsed
+// alone, since GMime skips an entry it cannot read and keeps the rest; such an entry raises here,
+// named, as does an address without a domain.
+Owned<InternetAddressList> ParseMailboxes(const std::string& text, const char* role) {
   Owned<InternetAddressList> mailboxes(internet_address_list_new());
-  if (HoldsNoAddress(text))
-    return mailboxes;
-  Owned<InternetAddressList> parsed(
-      internet_address_list_parse(nullptr, SemicolonsAsCommas(text).c_str()));
-  if (!parsed)
-    return nullptr;
-  CollectMailboxes(parsed.get(), mailboxes.get());
+  for (const std::string& entry : Entries(text)) {
+    if (HoldsNoAddress(entry))
+      continue;
+    Owned<InternetAddressList> parsed(internet_address_list_parse(nullptr, entry.c_str()));
+    const int before = internet_address_list_length(mailboxes.get());
+    if (parsed)
+      CollectMailboxes(parsed.get(), mailboxes.get());
+    bool valid = parsed != nullptr;
+    for (int i = before; valid && i < internet_address_list_length(mailboxes.get()); ++i) {
+      const std::string addr = internet_address_mailbox_get_addr(
+          INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(mailboxes.get(), i)));
+      const std::size_t at = addr.rfind('@');
+      valid = at != std::string::npos && at > 0 && at + 1 < addr.size();
+    }
+    if (!valid)
+      throw std::runtime_error(std::string("Not a mail address in the ") + role + ": \"" +
+                               Trimmed(entry) + "\"");
+  }
   return mailboxes;
 }
 
@@ -105,9 +143,16 @@ std::vector<std::string> Addresses(InternetAddressList* list) {
   return addresses;
 }
 
-// A text part with only its type and a quoted-printable transfer encoding.
+QByteArray Body(const QStringList& lines) {
+  return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// A text part with only its type and a quoted-printable transfer encoding; a character set only
+// where the text needs one (a locale's date may).
 GMimeObject* TextPart(const char* subtype, const QByteArray& body) {
   GMimePart* part = g_mime_part_new_with_type("text", subtype);
+  if (std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }))
+    g_mime_object_set_content_type_parameter(GMIME_OBJECT(part), "charset", "utf-8");
   Owned<GMimeStream> stream(
       g_mime_stream_mem_new_with_buffer(body.constData(), static_cast<size_t>(body.size())));
   Owned<GMimeDataWrapper> content(
@@ -149,14 +194,20 @@ MailMessage::MailMessage(const QString& sender, const QString& recipients,
   InitGMime();
   RequireOneLine(sender_, "mail sender");
   RequireOneLine(recipients_, "mail recipients");
-  const Owned<InternetAddressList> from = ParseMailboxes(sender_);
-  if (!from || internet_address_list_length(from.get()) != 1)
+  const Owned<InternetAddressList> from = ParseMailboxes(sender_, "sender");
+  if (internet_address_list_length(from.get()) != 1)
     throw std::runtime_error("Invalid sender address: \"" + sender_ + "\"");
   senderAddress_ = Addresses(from.get()).front();
-  const Owned<InternetAddressList> to = ParseMailboxes(recipients_);
-  if (!to)
-    throw std::runtime_error("Invalid recipient addresses: \"" + recipients_ + "\"");
-  recipientAddresses_ = Addresses(to.get());
+  recipientAddresses_ = Addresses(ParseMailboxes(recipients_, "recipients").get());
+}
+
+QStringList MailMessage::TextLines() const {
+  QStringList lines{QStringLiteral("Lorvex Mail Notification - ") +
+                        QString::fromLatin1(MakerWebAddress),
+                    QString()};
+  for (const QString& name : names_)
+    lines << Caption(name);
+  return lines;
 }
 
 QStringList MailMessage::HtmlLines() const {
@@ -164,8 +215,10 @@ QStringList MailMessage::HtmlLines() const {
   QStringList lines{
       QStringLiteral(R"(<html><body style="font-family: Verdana"><p><b>Lorvex Mail Notification - <a href=")") +
       address + QStringLiteral(R"(">)") + address + QStringLiteral("</a></b></p><hr><p>")};
-  for (const QString& name : names_)
+  for (const QString& name : names_) {
     lines << QStringLiteral(R"(<img hspace="2" vspace="2" src="cid:)") + name + QStringLiteral(R"(">)");
+    lines << QStringLiteral("<br>") + Caption(name).toHtmlEscaped() + QStringLiteral("<br>");
+  }
   lines << QStringLiteral("</p></html></body>");
   return lines;
 }
@@ -175,18 +228,23 @@ std::string MailMessage::Render(const QDateTime& now) const {
   Owned<GMimeMessage> message(g_mime_message_new(FALSE));
   GMimeObject* header = GMIME_OBJECT(message.get());
   internet_address_list_append(g_mime_message_get_from(message.get()),
-                               ParseMailboxes(sender_).get());
+                               ParseMailboxes(sender_, "sender").get());
   internet_address_list_append(g_mime_message_get_to(message.get()),
-                               ParseMailboxes(recipients_).get());
+                               ParseMailboxes(recipients_, "recipients").get());
   g_mime_message_set_subject(message.get(), Subject, nullptr);
+  // Random, at the sender's domain: mail without one is scored as spam or refused.
+  gchar* id = g_mime_utils_generate_message_id(
+      senderAddress_.substr(senderAddress_.rfind('@') + 1).c_str());
+  g_mime_message_set_message_id(message.get(), id);
+  g_free(id);
   GDateTime* date = g_date_time_new_from_unix_local(now.toSecsSinceEpoch());
   g_mime_message_set_date(message.get(), date);
   g_date_time_unref(date);
   g_mime_object_set_header(header, "MIME-Version", "1.0", nullptr);
 
   Owned<GMimeMultipart> alternative(g_mime_multipart_new_with_subtype("alternative"));
-  Owned<GMimeObject> plain(TextPart("plain", QByteArray()));
-  Owned<GMimeObject> html(TextPart("html", HtmlLines().join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+  Owned<GMimeObject> plain(TextPart("plain", Body(TextLines())));
+  Owned<GMimeObject> html(TextPart("html", Body(HtmlLines())));
   g_mime_multipart_add(alternative.get(), plain.get());
   g_mime_multipart_add(alternative.get(), html.get());
 

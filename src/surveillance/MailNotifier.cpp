@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -9,8 +10,33 @@
 #include "MailLog.h"
 #include "MailQueue.h"
 #include "TSmtpForm.h"
+#include "UntrustedCertificate.h"
 #include "UpDown.h"
 #include "WithoutSecrets.h"
+
+namespace {
+
+QString Count(qsizetype count, const QString& one, const QString& many) {
+  return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
+// The line beside "Email notification :", from the worker: set on the user-interface thread.
+void ShowLastMail(QLabel* label, const QString& text) {
+  QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
+}
+
+QString Now() {
+  return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString SentText(qsizetype pictures, std::size_t recipients) {
+  return QStringLiteral("Last mail %1, %2 to %3")
+      .arg(Now(), Count(pictures, QStringLiteral("picture"), QStringLiteral("pictures")),
+           Count(static_cast<qsizetype>(recipients), QStringLiteral("recipient"),
+                 QStringLiteral("recipients")));
+}
+
+}  // namespace
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
                            WindowVisible windowVisible, ShowSmtpForm showSmtpForm,
@@ -42,8 +68,10 @@ void MailNotifier::SendQueuedMail() {
                       tempDir_);
   Job job{smtpForm_->EditSMTPIP->text().toStdString(), smtpForm_->UpDownSMTPPort->Position(),
           smtpForm_->EditSMTPUser->text().toStdString(),
-          smtpForm_->EditSMTPPwd->text().toStdString(), std::move(message)};
+          smtpForm_->EditSMTPPwd->text().toStdString(), smtpForm_->Security(),
+          smtpForm_->TrustedFingerprint(smtpForm_->EditSMTPIP->text()), std::move(message)};
   SMTP.SetServer(job.host, job.port, job.user, job.password);
+  SMTP.SetSecurity(job.security, job.trustedFingerprint);
   workerDone_ = std::make_shared<std::atomic<bool>>(false);
   MailThread = std::thread([this, job = std::move(job), done = workerDone_] {
     MailWorker(job);
@@ -59,15 +87,21 @@ void MailNotifier::MailWorker(const Job& job) {
     qCInfo(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures sent to"
                               << job.message.RecipientAddresses().size() << "recipients through"
                               << ServerName(job);
+    ShowLastMail(controls_.LabelLastMail,
+                 SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
   } catch (const std::exception& error) {
-    // No outcome of a send is shown; a failed one ends like a sent one, its pictures lost.
+    // A failed send ends like a sent one, its pictures lost; the line says why.
     // AUTH LOGIN sends the password in Base64, which a reply may echo as well.
     const QString password = QString::fromStdString(job.password);
-    qCWarning(MailLog).noquote()
-        << "Mail of" << job.message.PictureCount() << "pictures through" << ServerName(job)
-        << "not sent:"
-        << WithoutSecrets(QString::fromUtf8(error.what()),
-                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
+                                    {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    // A send never asks about a certificate: it says where the question is asked.
+    if (dynamic_cast<const UntrustedCertificate*>(&error))
+      reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
+    qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
+                                 << ServerName(job) << "not sent:" << reason;
+    ShowLastMail(controls_.LabelLastMail,
+                 QStringLiteral("Last mail failed %1: %2").arg(Now(), reason));
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();

@@ -17,7 +17,8 @@ class TSmtpForm;
 
 // The notification mail: builds one HTML mail of the queued pictures on the user-interface
 // thread and sends it from a worker thread, at most one send at a time and at most one start in
-// any five seconds. Sent and abandoned pictures are deleted; no outcome is shown.
+// any five seconds. Sent and abandoned pictures are deleted; the outcome of the last send is
+// shown in one line.
 class MailNotifier : public MailNotification {
 public:
   using WindowVisible = std::function<bool()>;
@@ -45,6 +46,8 @@ private:
     int port;
     std::string user;
     std::string password;
+    SmtpSecurity security;
+    std::string trustedFingerprint;
     MailMessage message;
   };
   void MailWorker(const Job& job);

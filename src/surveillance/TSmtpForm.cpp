@@ -1,9 +1,11 @@
 #include "TSmtpForm.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "ControlSettings.h"
@@ -12,9 +14,14 @@
 #include "IniFile.h"
 #include "PasswordMask.h"
 #include "PasswordValidator.h"
+#include "SettingsSection.h"
 #include "UpDown.h"
 
 namespace {
+
+// The certificate trusted for the server: its host and fingerprint, separated by a blank.
+constexpr char TrustedCertificateKey[] = "SMTPTrustedCertificate";
+constexpr int ImplicitTlsPort = 465;
 
 QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -33,7 +40,8 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   setWindowTitle(QStringLiteral("SMTP Configuration"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(282, 169);
+  // Taller than the first version of the dialog: the security choice and the test have rows.
+  setFixedSize(282, 262);
 
   EditMailFrom = MakeEdit(QStringLiteral("EditMailFrom"), this);
   EditSMTPIP = MakeEdit(QStringLiteral("EditSMTPIP"), this);
@@ -53,6 +61,20 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   ButtonOk->setFont(bold);
   ButtonOk->setAutoDefault(false);
   ButtonOk->setDefault(false);
+  // In the order of SmtpSecurity.
+  ComboBoxSMTPSecurity = new QComboBox(this);
+  ComboBoxSMTPSecurity->setObjectName(QStringLiteral("ComboBoxSMTPSecurity"));
+  ComboBoxSMTPSecurity->addItems({QStringLiteral("STARTTLS when offered"),
+                                  QStringLiteral("STARTTLS required"),
+                                  QStringLiteral("TLS from the start"), QStringLiteral("None")});
+  ButtonTest = new QPushButton(QStringLiteral("Test"), this);
+  ButtonTest->setObjectName(QStringLiteral("ButtonTest"));
+  ButtonTest->setFont(bold);
+  ButtonTest->setAutoDefault(false);
+  LabelTestOutcome = new QLabel(this);
+  LabelTestOutcome->setObjectName(QStringLiteral("LabelTestOutcome"));
+  LabelTestOutcome->setWordWrap(true);
+  LabelTestOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   EditSMTPPort->installEventFilter(new DigitKeyFilter(this));
 
@@ -63,20 +85,30 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   grid->addWidget(EditSMTPIP, 1, 1);
   grid->addWidget(EditSMTPPort, 1, 2);
   grid->addWidget(UpDownSMTPPort, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Login :"), this), 2, 0);
-  grid->addWidget(EditSMTPUser, 2, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Password :"), this), 3, 0);
-  grid->addWidget(EditSMTPPwd, 3, 1, 1, 3);
-  grid->addWidget(ButtonOk, 4, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Security :"), this), 2, 0);
+  grid->addWidget(ComboBoxSMTPSecurity, 2, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Login :"), this), 3, 0);
+  grid->addWidget(EditSMTPUser, 3, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Password :"), this), 4, 0);
+  grid->addWidget(EditSMTPPwd, 4, 1, 1, 3);
+  grid->addWidget(ButtonOk, 5, 1);
+  grid->addWidget(ButtonTest, 5, 2, 1, 2);
+  grid->addWidget(LabelTestOutcome, 6, 0, 1, 4);
+  grid->setRowStretch(6, 1);
 
   setTabOrder(EditSMTPIP, EditSMTPUser);
   setTabOrder(EditSMTPUser, EditSMTPPwd);
   setTabOrder(EditSMTPPwd, EditSMTPPort);
   setTabOrder(EditSMTPPort, UpDownSMTPPort);
-  setTabOrder(UpDownSMTPPort, ButtonOk);
-  setTabOrder(ButtonOk, EditMailFrom);
+  setTabOrder(UpDownSMTPPort, ComboBoxSMTPSecurity);
+  setTabOrder(ComboBoxSMTPSecurity, ButtonOk);
+  setTabOrder(ButtonOk, ButtonTest);
+  setTabOrder(ButtonTest, EditMailFrom);
 
   connect(ButtonOk, &QPushButton::clicked, this, &TSmtpForm::ButtonOkClick);
+  connect(ButtonTest, &QPushButton::clicked, this,
+          ErrorReport::Guarded([this] { ButtonTestClick(); }));
+  connect(EditSMTPPort, &QLineEdit::textChanged, this, &TSmtpForm::EditSMTPPortChange);
   ErrorReport::Guard([this] { FormCreate(); });
 }
 
@@ -95,19 +127,80 @@ void TSmtpForm::FormDestroy() {
 
 PersistedControls TSmtpForm::Persisted() const {
   return PersistedControls{
-      {EditSMTPIP, EditSMTPUser, EditSMTPPwd, EditSMTPPort, UpDownSMTPPort, EditMailFrom},
+      {EditSMTPIP, EditSMTPUser, EditSMTPPwd, EditSMTPPort, UpDownSMTPPort, EditMailFrom,
+       ComboBoxSMTPSecurity},
       EditSMTPPwd,
       25};
 }
 
 void TSmtpForm::LoadFormConfig() {
-  LoadValueControls(IniFile(settingsFile_), Persisted());
+  const IniFile file(settingsFile_);
+  LoadValueControls(file, Persisted());
+  // Settings from before the choice existed spoke TLS from the start on port 465.
+  if (file.ReadInteger(SettingsSection, "ComboBoxSMTPSecurity", -1) == -1)
+    EditSMTPPortChange();
+  const QStringList trusted = QString::fromUtf8(
+      file.ReadString(SettingsSection, TrustedCertificateKey, {})).split(u' ', Qt::SkipEmptyParts);
+  trustedHost_ = trusted.value(0);
+  trustedFingerprint_ = trusted.value(1);
 }
 
 void TSmtpForm::SaveFormConfig() {
   IniFile file(settingsFile_);
   SaveControls(file, Persisted());
+  file.WriteString(SettingsSection, TrustedCertificateKey,
+                   trustedHost_.isEmpty() ? QByteArray()
+                                          : (trustedHost_ + u' ' + trustedFingerprint_).toUtf8());
   file.UpdateFile();
+}
+
+SmtpSecurity TSmtpForm::Security() const {
+  const int index = ComboBoxSMTPSecurity->currentIndex();
+  return index < 0 ? SmtpSecurity::StartTlsWhenOffered : static_cast<SmtpSecurity>(index);
+}
+
+std::string TSmtpForm::TrustedFingerprint(const QString& host) const {
+  // Host names compare without case, as DNS compares them.
+  return host.compare(trustedHost_, Qt::CaseInsensitive) == 0 ? trustedFingerprint_.toStdString()
+                                                              : std::string();
+}
+
+void TSmtpForm::EditSMTPPortChange() {
+  if (UpDownSMTPPort->Position() == ImplicitTlsPort)
+    ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
+}
+
+void TSmtpForm::ButtonTestClick() {
+  if (check_.Running()) {
+    check_.Cancel();
+    ShowTestRunning(false);
+    LabelTestOutcome->setText(QStringLiteral("Test cancelled"));
+    return;
+  }
+  const QString host = EditSMTPIP->text();
+  check_.Start({host.toStdString(), UpDownSMTPPort->Position(), EditSMTPUser->text().toStdString(),
+                EditSMTPPwd->text().toStdString(), Security(), TrustedFingerprint(host)});
+  ShowTestRunning(true);
+  LabelTestOutcome->setText(QStringLiteral("Testing ") + host + QStringLiteral("..."));
+}
+
+void TSmtpForm::ShowTestRunning(bool running) {
+  ButtonTest->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Test"));
+}
+
+void TSmtpForm::TestDone(const SmtpCheck::Outcome& outcome) {
+  ShowTestRunning(false);
+  LabelTestOutcome->setText(outcome.text);
+  if (!outcome.untrusted)
+    return;
+  QMessageBox question(QMessageBox::Question, windowTitle(), outcome.text,
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setInformativeText(outcome.untrusted->details);
+  if (question.exec() != QMessageBox::Yes)
+    return;
+  trustedHost_ = outcome.untrusted->host;
+  trustedFingerprint_ = outcome.untrusted->fingerprint;
+  ButtonTestClick();  // again, now with the certificate trusted
 }
 
 void TSmtpForm::ButtonOkClick() {
@@ -125,6 +218,13 @@ void TSmtpForm::keyPressEvent(QKeyEvent* event) {
     default:
       QDialog::keyPressEvent(event);
   }
+}
+
+void TSmtpForm::closeEvent(QCloseEvent* event) {
+  // A test does not outlive the dialog's showing.
+  if (check_.Running())
+    ButtonTestClick();
+  QDialog::closeEvent(event);
 }
 
 void TSmtpForm::showEvent(QShowEvent* event) {

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
+#include "SmtpCheck.h"
+#include "SmtpClient.h"
+
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class UpDown;
 struct PersistedControls;
 
-// The SMTP settings dialog: sender, server, port and login of the notification mail.
+// The SMTP settings dialog: sender, server, port, security and login of the notification mail,
+// a test of them, and the certificate the user trusted for the server.
 class TSmtpForm : public QDialog {
   Q_OBJECT
 public:
@@ -21,21 +28,38 @@ public:
   UpDown* UpDownSMTPPort;
   QLineEdit* EditSMTPUser;
   QLineEdit* EditSMTPPwd;
+  QComboBox* ComboBoxSMTPSecurity;
   QPushButton* ButtonOk;
+  QPushButton* ButtonTest;
+  QLabel* LabelTestOutcome;
+
+  SmtpSecurity Security() const;
+  // The fingerprint of the certificate the user trusted for this host; empty when none.
+  std::string TrustedFingerprint(const QString& host) const;
 
   void FormCreate();
   void FormDestroy();
   void LoadFormConfig();
   void SaveFormConfig();
   void ButtonOkClick();
+  // Tests the dialog's current values, or cancels the test under way.
+  void ButtonTestClick();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   PersistedControls Persisted() const;
+  void EditSMTPPortChange();
+  void TestDone(const SmtpCheck::Outcome& outcome);
+  void ShowTestRunning(bool running);
 
   QString settingsFile_;
   bool shownBefore_ = false;
+  // One certificate trusted by the user, with the host it was trusted for.
+  QString trustedHost_;
+  QString trustedFingerprint_;
+  SmtpCheck check_{this, [this](const SmtpCheck::Outcome& outcome) { TestDone(outcome); }};
 };

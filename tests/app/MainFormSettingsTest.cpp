@@ -102,7 +102,9 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "EditSMTPPwd=\r\n"
             "EditSMTPPort=25\r\n"
             "UpDownSMTPPort=25\r\n"
-            "EditMailFrom=\r\n");
+            "EditMailFrom=\r\n"
+            "ComboBoxSMTPSecurity=0\r\n"
+            "SMTPTrustedCertificate=\r\n");
   EXPECT_EQ(errors.messages, NoDriverMessage);  // no camera in the tests' environment
 }
 

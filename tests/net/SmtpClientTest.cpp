@@ -6,6 +6,7 @@
 #include "NetError.h"
 #include "SmtpClient.h"
 #include "SmtpServers.h"
+#include "UntrustedCertificate.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ TEST(SmtpClient, SendsThroughEveryKindOfServer) {
   };
   for (const Case& c : cases) {
     SmtpServer server(QString::fromLatin1(c.mode));
-    SmtpClient smtp(SmtpClient::ReplyTimeLimit,
-                    QString::fromLatin1(c.mode) == QStringLiteral("implicit") ? server.server.Port() : 465);
+    SmtpClient smtp;
     smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "s3cret pass");
+    smtp.SetSecurity(QString::fromLatin1(c.mode) == QStringLiteral("implicit")
+                         ? SmtpSecurity::TlsFromStart
+                         : SmtpSecurity::StartTlsWhenOffered);
     smtp.Open();
     EXPECT_EQ(smtp.Encrypted(), c.encrypted) << c.mode;
     smtp.Send("a@x.org", {"b@y.org", "c@z.org"}, Message);
@@ -131,4 +134,157 @@ TEST(SmtpClient, ASilentServerTimesOutOrIsAbortedAtOnce) {
   EXPECT_THROW(smtp.Open(), NetError);
   EXPECT_LT(elapsed.elapsed(), 5000);
   aborter.join();
+}
+
+// Each security choice against servers with and without STARTTLS: what was said, whether the
+// login crossed, and the refusal "the server offers no encryption" where TLS is required.
+TEST(SmtpClient, SecurityChoices) {
+  struct Case {
+    const char* mode;
+    SmtpSecurity security;
+    bool sent;
+    QStringList commands;
+  };
+  const Case cases[] = {
+      {"plain", SmtpSecurity::StartTlsRequired, false, {"EHLO"}},
+      {"helo", SmtpSecurity::StartTlsRequired, false, {"EHLO"}},
+      {"starttls", SmtpSecurity::StartTlsRequired, true, {"EHLO", "STARTTLS", "EHLO", "AUTH"}},
+      {"starttls", SmtpSecurity::None, true, {"EHLO"}},  // the server offers no login in clear
+      {"plain", SmtpSecurity::None, true, {"EHLO", "AUTH"}},
+  };
+  for (const Case& c : cases) {
+    SmtpServer server(QString::fromLatin1(c.mode));
+    SmtpClient smtp;
+    smtp.SetServer("127.0.0.1", server.server.Port(), "webcam", "pw");
+    smtp.SetSecurity(c.security);
+    try {
+      smtp.Open();
+      smtp.Send("a@x.org", {"b@y.org"}, Message);
+      EXPECT_TRUE(c.sent) << c.mode;
+    } catch (const NetError& error) {
+      EXPECT_FALSE(c.sent) << c.mode << ": " << error.what();
+      EXPECT_STREQ(error.what(), SmtpClient::NoEncryption) << c.mode;
+    }
+    smtp.End();
+    // The server prints each command as it comes: wait until it has had its say.
+    if (c.sent)
+      EXPECT_FALSE(server.Mail().isEmpty()) << c.mode;
+    else
+      server.server.WaitForOutput(QStringLiteral("CMD ") + c.commands.back(), 5000);
+    EXPECT_EQ(server.Commands(), c.commands) << c.mode;
+  }
+}
+
+// A server elsewhere that offers a login but no STARTTLS (or whose STARTTLS line was removed on
+// the way) never sees the password; without one, or with "None" chosen, the mail goes in clear.
+TEST(SmtpClient, NoPasswordInClearToAServerElsewhere) {
+  struct Case {
+    std::string user;
+    SmtpSecurity security;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"webcam", SmtpSecurity::StartTlsWhenOffered, false},
+      {"", SmtpSecurity::StartTlsWhenOffered, true},
+      {"webcam", SmtpSecurity::None, true},
+  };
+  for (const Case& c : cases) {
+    SmtpServer server(QStringLiteral("plain"));
+    std::string asked;  // the server's address, as the decision was asked about it
+    SmtpClient smtp(SmtpClient::ReplyTimeLimit, [&asked](const std::string& address) {
+      asked = address;
+      return false;
+    });
+    smtp.SetServer("127.0.0.1", server.server.Port(), c.user, c.user.empty() ? "" : "pw");
+    smtp.SetSecurity(c.security);
+    smtp.Open();
+    if (c.sent) {
+      smtp.Send("a@x.org", {"b@y.org"}, Message);
+      EXPECT_FALSE(server.Mail().isEmpty()) << c.user;
+    } else {
+      try {
+        smtp.Send("a@x.org", {"b@y.org"}, Message);
+        ADD_FAILURE() << "the login went in clear";
+      } catch (const NetError& error) {
+        EXPECT_STREQ(error.what(), SmtpClient::NoEncryption);
+      }
+      EXPECT_FALSE(server.Commands().contains(QStringLiteral("AUTH")));
+      EXPECT_EQ(asked, "127.0.0.1");
+    }
+  }
+  for (const char* loopback : {"127.0.0.1", "127.10.11.12", "::1", "::ffff:127.0.0.1"})
+    EXPECT_TRUE(SmtpClient::IsLoopback(loopback)) << loopback;
+  for (const char* elsewhere : {"192.0.2.1", "198.51.100.127", "::ffff:192.0.2.1", "2001:db8::1"})
+    EXPECT_FALSE(SmtpClient::IsLoopback(elsewhere)) << elsewhere;
+}
+
+// A self-signed certificate is refused with its fingerprint; trusted by that fingerprint it is
+// taken; a different certificate than the one trusted is refused again as a change.
+TEST(SmtpClient, ACertificateTrustedByItsFingerprint) {
+  SmtpServer rogue(QStringLiteral("rogue"));
+  SmtpClient smtp;
+  smtp.SetServer("127.0.0.1", rogue.server.Port(), "u", "p");
+  std::string fingerprint;
+  try {
+    smtp.Open();
+    ADD_FAILURE() << "an untrusted certificate was taken";
+  } catch (const UntrustedCertificate& refused) {
+    fingerprint = refused.Sha256();
+    EXPECT_FALSE(refused.Changed());
+    EXPECT_EQ(refused.Host(), "127.0.0.1");
+  }
+  ASSERT_EQ(fingerprint.size(), 95u);
+  smtp.SetSecurity(SmtpSecurity::StartTlsWhenOffered, fingerprint);
+  smtp.Open();
+  EXPECT_TRUE(smtp.Encrypted());
+  EXPECT_TRUE(smtp.LogIn());
+  smtp.End();
+
+  const std::string other(fingerprint.rbegin(), fingerprint.rend());
+  smtp.SetSecurity(SmtpSecurity::StartTlsWhenOffered, other);
+  try {
+    smtp.Open();
+    ADD_FAILURE() << "a changed certificate was taken";
+  } catch (const UntrustedCertificate& refused) {
+    EXPECT_TRUE(refused.Changed());
+    EXPECT_EQ(refused.Sha256(), fingerprint);
+  }
+}
+
+// A real mail server: STARTTLS and TLS from the first byte on a port that is not 465, each with
+// the login, the message delivered to the mailbox intact; a wrong password refused in words.
+TEST(SmtpClient, ThroughExim) {
+  EximServer exim;
+  const std::pair<int, SmtpSecurity> ways[] = {{exim.Port(), SmtpSecurity::StartTlsRequired},
+                                               {exim.TlsPort(), SmtpSecurity::TlsFromStart}};
+  for (const auto& [port, security] : ways) {
+    ASSERT_NE(port, 465);
+    SmtpClient smtp;
+    smtp.SetServer("127.0.0.1", port, "webcam", "s3cret");
+    smtp.SetSecurity(security);
+    smtp.Open();
+    EXPECT_TRUE(smtp.Encrypted());
+    EXPECT_TRUE(smtp.TlsVersion().rfind("TLS 1.", 0) == 0) << smtp.TlsVersion();
+    smtp.Send("cam@example.org", {"ann@example.org"}, Message);
+    smtp.End();
+  }
+  const QStringList delivered = exim.Delivered(2);
+  ASSERT_EQ(delivered.size(), 2);
+  for (const QString& file : delivered) {
+    QFile mail(file);
+    ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+    const QByteArray bytes = mail.readAll();
+    EXPECT_TRUE(bytes.endsWith("first\n.hidden dot\n..two\n")) << bytes.toStdString();
+  }
+  EXPECT_EQ(exim.Log().count(QStringLiteral("A=login:webcam")), 2);
+
+  SmtpClient smtp;
+  smtp.SetServer("127.0.0.1", exim.Port(), "webcam", "wrong");
+  smtp.Open();
+  try {
+    smtp.LogIn();
+    ADD_FAILURE() << "a wrong password was taken";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "Login refused: 535 Incorrect authentication data");
+  }
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <thread>
 
 #include "AbortSignal.h"
 #include "NetError.h"
+#include "ServerProcess.h"
 #include "Socket.h"
+#include "TestCertificates.h"
+#include "UntrustedCertificate.h"
 
 namespace {
 
@@ -47,6 +52,24 @@ std::string ReadLineServed(Socket& socket, Socket::Limit limit, std::string& err
   return line;
 }
 
+// The certificate's SHA-256 fingerprint as the openssl tool prints it.
+std::string ToolFingerprint(const QString& certificate) {
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificate,
+                                            QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                            QStringLiteral("-sha256")});
+  openssl.waitForFinished(30000);
+  const QString printed = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+  return printed.mid(printed.indexOf(u'=') + 1).toStdString();
+}
+
+struct TlsPeer {
+  TlsPeer(const QString& certificate, const QString& key)
+      : server(QStringLiteral("/usr/bin/python3"),
+               {TestServersDir() + QStringLiteral("/tls_peer.py"), certificate, key}) {}
+  ServerProcess server;
+};
+
 }  // namespace
 
 TEST(Socket, ReadsLinesWithoutTheirLineEnds) {
@@ -85,4 +108,74 @@ TEST(Socket, WaitsEndAtTheirLimitOrAtOnceOnAbort) {
   ReadLineServed(socket, 30s, error);
   EXPECT_EQ(error, "Aborted while waiting to read a reply");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// The system's trust store decides unless the user trusted one certificate for the host: then
+// exactly that certificate connects, whoever signed it, and every other one is refused with what
+// the user needs to decide, including the fingerprint trusted before.
+TEST(Socket, TrustsTheSystemStoreOrExactlyTheCertificateTheUserTrusted) {
+  const TestCertificates& certificates = Certificates();
+  const std::string signedPrint = ToolFingerprint(certificates.serverCertificate);
+  const std::string selfSignedPrint = ToolFingerprint(certificates.rogueCertificate);
+  ASSERT_EQ(signedPrint.size(), 95u);
+  struct Case {
+    const char* what;
+    bool selfSigned;
+    std::string trusted;
+    bool connects;
+  };
+  const Case cases[] = {
+      {"signed by a trusted authority", false, "", true},
+      {"self-signed, never trusted", true, "", false},
+      {"self-signed, trusted", true, selfSignedPrint, true},
+      {"self-signed, another one trusted", true, signedPrint, false},
+      {"signed by a trusted authority, another one trusted", false, selfSignedPrint, false},
+  };
+  for (const Case& c : cases) {
+    TlsPeer peer(c.selfSigned ? certificates.rogueCertificate : certificates.serverCertificate,
+                 c.selfSigned ? certificates.rogueKey : certificates.serverKey);
+    AbortSignal abort;
+    Socket socket(abort);
+    socket.Connect("127.0.0.1", peer.server.Port(), 5s);
+    try {
+      socket.StartTls("127.0.0.1", Socket::In(10s), c.trusted);
+      EXPECT_TRUE(c.connects) << c.what;
+      EXPECT_EQ(socket.ReadLine(Socket::In(10s)), "220 hello") << c.what;
+    } catch (const UntrustedCertificate& refused) {
+      EXPECT_FALSE(c.connects) << c.what;
+      EXPECT_FALSE(socket.IsOpen()) << c.what;
+      EXPECT_EQ(refused.Host(), "127.0.0.1");
+      EXPECT_EQ(refused.Subject(), "CN = localhost") << c.what;
+      EXPECT_EQ(refused.Sha256(), c.selfSigned ? selfSignedPrint : signedPrint) << c.what;
+      EXPECT_EQ(refused.PreviousFingerprint(), c.trusted) << c.what;
+      EXPECT_EQ(refused.Changed(), !c.trusted.empty()) << c.what;
+      EXPECT_TRUE(QString::fromStdString(refused.what()).startsWith(QStringLiteral("certificate not trusted")));
+      const QDateTime from = QDateTime::fromString(QString::fromStdString(refused.ValidFrom()),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      const QDateTime until = QDateTime::fromString(QString::fromStdString(refused.ValidUntil()),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      EXPECT_EQ(from.daysTo(until), 2) << refused.ValidFrom() << " " << refused.ValidUntil();
+    }
+  }
+}
+
+TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
+  Peer plain("220 plain text\r\n");
+  AbortSignal abort;
+  Socket socket(abort);
+  socket.Connect("127.0.0.1", plain.Port(), 2s);
+  std::string error;
+  std::thread handshake([&] {
+    try {
+      socket.StartTls("127.0.0.1", Socket::In(5s));
+    } catch (const UntrustedCertificate&) {
+      error = "certificate question";
+    } catch (const NetError& e) {
+      error = e.what();
+    }
+  });
+  while (error.empty())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  handshake.join();
+  EXPECT_TRUE(QString::fromStdString(error).startsWith(QStringLiteral("TLS handshake failed"))) << error;
 }

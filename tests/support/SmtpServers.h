@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ServerProcess.h"
@@ -45,5 +49,55 @@ struct SmtpServer {
     return commands;
   }
 
+  ServerProcess server;
+};
+
+// Exim, a real mail server (exim_server.sh): STARTTLS on Port(), TLS from the first byte on
+// TlsPort(), which it prints before the port the start waits for. It takes the login "webcam"
+// with the password "s3cret" and delivers to a Maildir.
+struct EximServer {
+  EximServer()
+      : server(QStringLiteral("/bin/bash"),
+               {QStringLiteral(LORVEX_SOURCE_DIR "/tests/support/servers/exim_server.sh"),
+                dir.path(), Certificates().serverCertificate, Certificates().serverKey}) {}
+
+  int Port() { return server.Port(); }
+  int TlsPort() {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("IMPLICIT (\\d+)")).match(server.Output());
+    return match.captured(1).toInt();
+  }
+
+  // The delivered messages' files, oldest first, once as many as asked for are there.
+  QStringList Delivered(int count, int milliseconds = 15000) {
+    QStringList files;
+    // Those there at the time limit when fewer came.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          files = QDir(dir.path() + QStringLiteral("/Maildir/new")).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+          return files.size() >= count;
+        },
+        milliseconds));
+    for (QString& file : files)
+      file = dir.path() + QStringLiteral("/Maildir/new/") + file;
+    return files;
+  }
+
+  // A delivered message's tree as Python's email package reads it.
+  static QJsonObject Tree(const QString& file) {
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(LORVEX_SOURCE_DIR "/tests/support/servers/mail_tree.py"), file});
+    reader.waitForFinished(30000);
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+  }
+
+  // Exim's main log: the login and TLS of each message received ("A=login:webcam", "X=TLS1.3").
+  QString Log() {
+    QFile log(dir.path() + QStringLiteral("/log/mainlog"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+  }
+
+  QTemporaryDir dir;
   ServerProcess server;
 };

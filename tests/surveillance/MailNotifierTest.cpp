@@ -2,8 +2,13 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QJsonArray>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -11,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DateTimeText.h"
+#include "IniFile.h"
 #include "MailMessage.h"
 #include "MailNotifier.h"
 #include "MailQueue.h"
@@ -81,18 +88,19 @@ protected:
   QLineEdit mailTo;
   QPushButton cfg;
   QTimer timer;
+  QLabel lastMail;
   MailQueue queue;
   bool visible = true;
   int dialogs = 0;
-  MailNotifier notifier{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+  MailNotifier notifier{MailControls{&email, &mailTo, &cfg, &timer, &lastMail}, queue, tempDir,
                         [this] { return visible; }, [this] { ++dialogs; },
                         std::chrono::milliseconds(3000)};
 };
 
 }  // namespace
 
-// The whole mail as an independent MIME reader sees it: the tree, the headers, the HTML lines,
-// each name four times, the pictures' bytes; over TLS with the login; the files gone afterwards.
+// The whole mail as an independent MIME reader sees it: the tree, the headers, the text and HTML
+// lines (each picture's caption in both), each name where it belongs, the pictures' bytes; over TLS with the login; the files gone afterwards.
 TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
   SmtpServer server(QStringLiteral("starttls"));
   UseServer(server);
@@ -106,6 +114,11 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
   const QJsonObject mail = server.Mail();
   ASSERT_FALSE(mail.isEmpty());
   EXPECT_TRUE(QueueGone(names));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Last mail \\d\\d:\\d\\d:\\d\\d, 2 pictures to 2 recipients$"))
+                  .match(lastMail.text())
+                  .hasMatch())
+      << lastMail.text().toStdString();
 
   EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
   EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
@@ -136,14 +149,29 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
               QStringLiteral("quoted-printable"));
   }
   EXPECT_EQ(Header(texts[0].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
-  EXPECT_EQ(texts[0][QStringLiteral("body")].toString(), QString());
+  const QString captions[] = {
+      QStringLiteral("Motion at ") +
+          DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9, 45)), QLocale::system()) +
+          QStringLiteral(", picture 05032004-14h07m09s45ms.jpg"),
+      QStringLiteral("Motion at ") +
+          DateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 10, 5)), QLocale::system()) +
+          QStringLiteral(", picture 05032004-14h07m10s5ms.jpg")};
+  const QString text = texts[0][QStringLiteral("body")].toString();
+  EXPECT_EQ(text, QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/\r\n\r\n") +
+                      captions[0] + QStringLiteral("\r\n") + captions[1] + QStringLiteral("\r\n"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[^<>@\\s]+@example\\.org>$"))
+                  .match(Header(top, QStringLiteral("Message-ID")))
+                  .hasMatch())
+      << Header(top, QStringLiteral("Message-ID")).toStdString();
   EXPECT_EQ(Header(texts[1].toObject(), QStringLiteral("Content-Type")), QStringLiteral("text/html"));
   const QString html = texts[1][QStringLiteral("body")].toString();
   EXPECT_EQ(html, QStringLiteral(
       "<html><body style=\"font-family: Verdana\"><p><b>Lorvex Mail Notification - <a href=\""
       "https://lorvex.example.org/\">https://lorvex.example.org/</a></b></p><hr><p>\r\n"
       "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m09s45ms.jpg\">\r\n"
+      "<br>") + captions[0] + QStringLiteral("<br>\r\n"
       "<img hspace=\"2\" vspace=\"2\" src=\"cid:05032004-14h07m10s5ms.jpg\">\r\n"
+      "<br>") + captions[1] + QStringLiteral("<br>\r\n"
       "</p></html></body>\r\n"));
 
   for (int i = 0; i < 2; ++i) {
@@ -157,7 +185,9 @@ TEST_F(MailNotifierTest, DeliversTheQueuedPicturesAsOneHtmlMail) {
     EXPECT_TRUE(Header(picture, QStringLiteral("Content-Disposition")).contains(QStringLiteral("filename=") + name));
     EXPECT_EQ(Header(picture, QStringLiteral("Content-ID")), name);
     EXPECT_EQ(QByteArray::fromHex(picture[QStringLiteral("body")].toString().toLatin1()), pictures[i]);
-    EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(name), 4) << name.toStdString();
+    // Besides the three headers above: the picture line and its caption, and the text part.
+    EXPECT_EQ(html.count(name), 2) << name.toStdString();
+    EXPECT_EQ(text.count(name), 1) << name.toStdString();
   }
 }
 
@@ -192,7 +222,7 @@ TEST_F(MailNotifierTest, TheThrottleAndARunningSendHoldBackRequests) {
 TEST_F(MailNotifierTest, StopMailEndsASendAtOnceAndDeletesTheQueue) {
   SmtpServer silent(QStringLiteral("silent"));
   UseServer(silent);
-  MailNotifier patient{MailControls{&email, &mailTo, &cfg, &timer}, queue, tempDir,
+  MailNotifier patient{MailControls{&email, &mailTo, &cfg, &timer, &lastMail}, queue, tempDir,
                        [] { return true; }, [] {}};
   patient.SetSmtpForm(&smtp);
   Queue(QStringLiteral("a.jpg"));
@@ -216,12 +246,62 @@ TEST_F(MailNotifierTest, ARefusedSendDeletesThePicturesAndTheNextOneStarts) {
   Queue(QStringLiteral("a.jpg"));
   notifier.SendQueuedMail();
   EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                  "^Last mail failed \\d\\d:\\d\\d:\\d\\d: RCPT TO refused: 550 recipient refused$"))
+                  .match(lastMail.text())
+                  .hasMatch())
+      << lastMail.text().toStdString();
   SmtpServer server(QStringLiteral("plain"));
   UseServer(server);
   notifier.TimerNoNewMailTimer();
   Queue(QStringLiteral("b.jpg"));
   notifier.SendQueuedMail();
   EXPECT_FALSE(server.Mail().isEmpty());
+}
+
+// A certificate nobody vouches for: the send fails without asking and the line says where to
+// trust it; once trusted in the dialog's settings, the next send goes through.
+TEST_F(MailNotifierTest, AnUntrustedCertificateIsReportedAndCanBeTrusted) {
+  SmtpServer rogue(QStringLiteral("rogue"));
+  UseServer(rogue);
+  Queue(QStringLiteral("a.jpg"));
+  notifier.SendQueuedMail();
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
+  EXPECT_TRUE(lastMail.text().contains(QStringLiteral("certificate not trusted (127.0.0.1")));
+  EXPECT_TRUE(lastMail.text().endsWith(QStringLiteral("; \"Test\" in the SMTP settings can trust it")))
+      << lastMail.text().toStdString();
+  EXPECT_FALSE(rogue.Commands().contains(QStringLiteral("AUTH")));
+
+  // Trusted as the dialog's "Test" keeps it: host and fingerprint in the settings.
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                 QStringLiteral("-sha256"), QStringLiteral("-in"), Certificates().rogueCertificate});
+  ASSERT_TRUE(openssl.waitForFinished(30000));
+  const QByteArray fingerprint = openssl.readAllStandardOutput().trimmed().split('=').value(1);
+  ASSERT_EQ(fingerprint.size(), 95);
+  const QString settingsFile = settings.path() + QStringLiteral("/trusted.ini");
+  IniFile trusted(settingsFile);
+  trusted.WriteString("FORM", "SMTPTrustedCertificate", "127.0.0.1 " + fingerprint);
+  trusted.UpdateFile();
+  TSmtpForm trusting(settingsFile);
+  trusting.EditMailFrom->setText(smtp.EditMailFrom->text());
+  trusting.EditSMTPIP->setText(QStringLiteral("127.0.0.1"));
+  trusting.UpDownSMTPPort->SetPosition(rogue.server.Port());
+  trusting.EditSMTPUser->setText(QStringLiteral("webcam"));
+  trusting.EditSMTPPwd->setText(QStringLiteral("s3cret"));
+  notifier.SetSmtpForm(&trusting);
+  notifier.TimerNoNewMailTimer();
+  Queue(QStringLiteral("b.jpg"));
+  notifier.SendQueuedMail();
+  const QJsonObject mail = rogue.Mail();
+  ASSERT_FALSE(mail.isEmpty());
+  EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
+  EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
+  EXPECT_TRUE(QueueGone({QStringLiteral("b.jpg")}));
+  notifier.SetSmtpForm(&smtp);
 }
 
 // Addresses the parser rejects, or line breaks, are the caller's error: the window is open, the
@@ -244,6 +324,36 @@ TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
   }
 }
 
+// Through a real mail server, TLS from the first byte on a port that is not 465: the message in
+// the mailbox has its Message-ID, the text part and every picture intact; one recipient that is
+// no address is an error and nothing is sent.
+TEST_F(MailNotifierTest, DeliveredByExim) {
+  EximServer exim;
+  smtp.UpDownSMTPPort->SetPosition(exim.TlsPort());
+  smtp.ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
+  smtp.EditSMTPPwd->setText(QStringLiteral("s3cret"));
+  mailTo.setText(QStringLiteral("ann@example.org, b@@example.org"));
+  Queue(QStringLiteral("05032004-14h07m09s45ms.jpg"));
+  EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error);
+  EXPECT_FALSE(notifier.MailRunning());
+
+  timer.stop();
+  mailTo.setText(QStringLiteral("ann@example.org"));
+  const QByteArray picture = Queue(QStringLiteral("05032004-14h07m10s5ms.jpg"));
+  notifier.SendQueuedMail();
+  const QStringList delivered = exim.Delivered(1);
+  ASSERT_EQ(delivered.size(), 1) << exim.Log().toStdString() << lastMail.text().toStdString();
+  EXPECT_TRUE(exim.Log().contains(QStringLiteral("A=login:webcam")));
+  const QJsonObject top = EximServer::Tree(delivered.front());
+  EXPECT_TRUE(Header(top, QStringLiteral("Message-ID")).endsWith(QStringLiteral("@example.org>")));
+  const QJsonArray parts = top[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(parts.size(), 3);
+  const QJsonObject plain = parts[0][QStringLiteral("parts")][0].toObject();
+  EXPECT_EQ(plain[QStringLiteral("type")].toString(), QStringLiteral("text/plain"));
+  EXPECT_TRUE(plain[QStringLiteral("body")].toString().contains(QStringLiteral(", picture 05032004-14h07m10s5ms.jpg")));
+  EXPECT_EQ(QByteArray::fromHex(parts[2][QStringLiteral("body")].toString().toLatin1()), picture);
+}
+
 TEST(MailMessage, RecipientListsAsUsersWriteThem) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"a@x.org", {"a@x.org"}},
@@ -258,15 +368,47 @@ TEST(MailMessage, RecipientListsAsUsersWriteThem) {
     const MailMessage message(QStringLiteral("me@x.org"), QString::fromUtf8(text), {}, QString());
     EXPECT_EQ(message.RecipientAddresses(), addresses) << text;
   }
-  EXPECT_THROW(MailMessage(QStringLiteral("me@x.org"), QStringLiteral("a b c"), {}, QString()),
-               std::runtime_error);
   EXPECT_THROW(MailMessage(QString(), QStringLiteral("a@x.org"), {}, QString()), std::runtime_error);
+}
+
+// An entry that is no address is named in the error, never skipped while the rest are mailed.
+TEST(MailMessage, AnEntryThatIsNoAddressIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a@x.test, b@@x.test, c@x.test", "\"b@@x.test\""},
+      {"a@x.test; Bob <bob@>", "\"Bob <bob@>\""},
+      {"ann, b@x.test", "\"ann\""},
+      {"a b c", "\"a b c\""},
+      {"team: a@x.org, @x.org;", "\"@x.org\""},
+      {"\"Smith, Ann\" <a@x..org>", "\"\"Smith, Ann\" <a@x..org>\""},
+  };
+  for (const auto& [text, named] : cases) {
+    try {
+      MailMessage(QStringLiteral("me@x.org"), QString::fromUtf8(text), {}, QString());
+      ADD_FAILURE() << "taken: " << text;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Not a mail address in the recipients: ") + named);
+    }
+  }
+}
+
+TEST(MailMessage, TheTextPartNamesEachPictureAndItsMoment) {
+  const MailMessage message(QStringLiteral("me@x.org"), QStringLiteral("a@x.org"),
+                            {QStringLiteral("31122024-23h59m58s999ms.jpg"), QStringLiteral("grab.jpg")},
+                            QString());
+  EXPECT_EQ(message.TextLines(),
+            (QStringList{QStringLiteral("Lorvex Mail Notification - https://lorvex.example.org/"),
+                         QString(),
+                         QStringLiteral("Motion at ") +
+                             DateTimeText(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 999)),
+                                          QLocale::system()) +
+                             QStringLiteral(", picture 31122024-23h59m58s999ms.jpg"),
+                         QStringLiteral("Picture grab.jpg")}));
 }
 
 TEST(MailMessage, APictureGoneBeforeTheSendIsAnError) {
   const MailMessage message(QStringLiteral("me@x.org"), QStringLiteral("a@x.org"),
                             {QStringLiteral("gone.jpg")}, QStringLiteral("/nonexistent/"));
-  EXPECT_EQ(message.HtmlLines().size(), 3);
+  EXPECT_EQ(message.HtmlLines().size(), 4);
   EXPECT_THROW(message.Render(QDateTime::currentDateTime()), std::runtime_error);
 }
 

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "IniFile.h"
+#include "SmtpServers.h"
 #include "TSmtpForm.h"
 #include "UpDown.h"
 
@@ -15,8 +22,37 @@ namespace {
 
 class TSmtpFormTest : public testing::Test {
 protected:
+  // Clicks "Test" and waits for the outcome; the question about a certificate, when one comes,
+  // is answered and its text kept.
+  QString Test(TSmtpForm& form, QMessageBox::StandardButton answer = QMessageBox::No) {
+    QTimer answering;
+    answering.setInterval(50);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        details = box->informativeText();
+        box->button(answer)->click();
+      }
+    });
+    answering.start();
+    form.ButtonTest->click();
+    EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonTest->text() == QStringLiteral("Test"); }, 60000));
+    return form.LabelTestOutcome->text();
+  }
+
+  void Use(TSmtpForm& form, int port, const QString& password, int security) {
+    form.EditSMTPIP->setText(QStringLiteral("127.0.0.1"));
+    form.UpDownSMTPPort->SetPosition(port);
+    form.EditSMTPUser->setText(QStringLiteral("webcam"));
+    form.EditSMTPPwd->setText(password);
+    form.ComboBoxSMTPSecurity->setCurrentIndex(security);
+  }
+
   FormEnvironment environment;
   ErrorCollector errors;
+  QString question;
+  QString details;
 };
 
 }  // namespace
@@ -24,7 +60,7 @@ protected:
 TEST_F(TSmtpFormTest, ControlsAndTheirDefaults) {
   TSmtpForm form(environment.SettingsFile());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("SMTP Configuration"));
-  EXPECT_EQ(form.size(), QSize(282, 169));
+  EXPECT_EQ(form.size(), QSize(282, 262));
   EXPECT_EQ(form.EditSMTPPort->text(), QStringLiteral("25"));
   EXPECT_EQ(form.UpDownSMTPPort->Position(), 25);
   EXPECT_EQ(form.UpDownSMTPPort->Minimum(), 1);
@@ -38,9 +74,10 @@ TEST_F(TSmtpFormTest, ControlsAndTheirDefaults) {
 
 TEST_F(TSmtpFormTest, TabOrderRunsFromTheServerToTheSender) {
   TSmtpForm form(environment.SettingsFile());
-  const QList<QWidget*> expected = {form.EditSMTPIP,     form.EditSMTPUser, form.EditSMTPPwd,
-                                    form.EditSMTPPort,   form.UpDownSMTPPort, form.ButtonOk,
-                                    form.EditMailFrom,   form.EditSMTPIP};
+  const QList<QWidget*> expected = {form.EditSMTPIP,     form.EditSMTPUser,   form.EditSMTPPwd,
+                                    form.EditSMTPPort,   form.UpDownSMTPPort, form.ComboBoxSMTPSecurity,
+                                    form.ButtonOk,       form.ButtonTest,     form.EditMailFrom,
+                                    form.EditSMTPIP};
   QWidget* widget = expected.front();
   for (qsizetype i = 1; i < expected.size(); ++i) {
     do {
@@ -75,4 +112,105 @@ TEST_F(TSmtpFormTest, OnlyOkOrTheCloseBoxEndsTheDialog) {
   EXPECT_TRUE(escapeIgnored);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.EditSMTPIP->text(), QStringLiteral("mail.example.org"));
+}
+
+// The choice is a settings key of its own; port 465 selects TLS from the start, as do settings
+// saved on port 465 before the choice existed.
+TEST_F(TSmtpFormTest, SecurityChoice) {
+  {
+    TSmtpForm form(environment.SettingsFile());
+    EXPECT_EQ(form.ComboBoxSMTPSecurity->count(), 4);
+    EXPECT_EQ(form.ComboBoxSMTPSecurity->currentText(), QStringLiteral("STARTTLS when offered"));
+    EXPECT_EQ(form.Security(), SmtpSecurity::StartTlsWhenOffered);
+    form.UpDownSMTPPort->SetPosition(465);
+    EXPECT_EQ(form.ComboBoxSMTPSecurity->currentText(), QStringLiteral("TLS from the start"));
+    form.UpDownSMTPPort->SetPosition(4650);
+    form.ComboBoxSMTPSecurity->setCurrentIndex(3);
+    EXPECT_EQ(form.Security(), SmtpSecurity::None);
+  }
+  EXPECT_EQ(IniFile(environment.SettingsFile()).ReadInteger("FORM", "ComboBoxSMTPSecurity", -1), 3);
+  {
+    TSmtpForm form(environment.SettingsFile());
+    EXPECT_EQ(form.Security(), SmtpSecurity::None);
+    EXPECT_EQ(form.UpDownSMTPPort->Position(), 4650);
+  }
+  IniFile old(environment.SettingsFile());
+  old.WriteString("FORM", "ComboBoxSMTPSecurity", "");
+  old.WriteInteger("FORM", "UpDownSMTPPort", 465);
+  old.UpdateFile();
+  QFile file(environment.SettingsFile());
+  file.open(QIODevice::ReadOnly);
+  const QByteArray withoutKey = file.readAll().replace("ComboBoxSMTPSecurity=\r\n", "");
+  file.close();
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write(withoutKey);
+  file.close();
+  TSmtpForm form(environment.SettingsFile());
+  EXPECT_EQ(form.Security(), SmtpSecurity::TlsFromStart);
+}
+
+// "Test" against a real mail server: the login over STARTTLS and over TLS from the start on a
+// port that is not 465, and a refused password, each in words.
+TEST_F(TSmtpFormTest, TestButtonAgainstExim) {
+  EximServer exim;
+  TSmtpForm form(environment.SettingsFile());
+  Use(form, exim.Port(), QStringLiteral("s3cret"), 1);
+  EXPECT_TRUE(Test(form).startsWith(QStringLiteral("Logged in to 127.0.0.1 over STARTTLS (TLS 1.")))
+      << form.LabelTestOutcome->text().toStdString();
+  Use(form, exim.TlsPort(), QStringLiteral("s3cret"), 2);
+  EXPECT_TRUE(Test(form).startsWith(QStringLiteral("Logged in to 127.0.0.1 over TLS (TLS 1.")))
+      << form.LabelTestOutcome->text().toStdString();
+  Use(form, exim.Port(), QStringLiteral("wrong"), 0);
+  EXPECT_EQ(Test(form), QStringLiteral("Login refused: 535 Incorrect authentication data"));
+  EXPECT_TRUE(exim.Delivered(1, 0).isEmpty());  // a test sends no mail
+}
+
+// A self-signed certificate: the test asks, the answer "Yes" trusts it for the host (kept in the
+// settings) and the login goes through; another certificate for that host asks again.
+TEST_F(TSmtpFormTest, TestButtonAsksToTrustACertificate) {
+  SmtpServer rogue(QStringLiteral("rogue"));
+  {
+    TSmtpForm form(environment.SettingsFile());
+    Use(form, rogue.server.Port(), QStringLiteral("pw"), 0);
+    EXPECT_EQ(Test(form, QMessageBox::No),
+              QStringLiteral("The certificate of 127.0.0.1 is not trusted: trust it?"));
+    EXPECT_EQ(question, QStringLiteral("The certificate of 127.0.0.1 is not trusted: trust it?"));
+    EXPECT_TRUE(details.contains(QStringLiteral("SHA-256: "))) << details.toStdString();
+    EXPECT_TRUE(form.TrustedFingerprint(QStringLiteral("127.0.0.1")).empty());
+    question.clear();
+    EXPECT_TRUE(Test(form, QMessageBox::Yes).startsWith(QStringLiteral("Logged in to 127.0.0.1 over STARTTLS")))
+        << form.LabelTestOutcome->text().toStdString();
+    EXPECT_EQ(form.TrustedFingerprint(QStringLiteral("127.0.0.1")).size(), 95u);
+    EXPECT_TRUE(form.TrustedFingerprint(QStringLiteral("localhost")).empty());
+  }
+  const QByteArray stored = IniFile(environment.SettingsFile()).ReadString("FORM", "SMTPTrustedCertificate", {});
+  EXPECT_TRUE(stored.startsWith("127.0.0.1 ")) << stored.toStdString();
+  {
+    TSmtpForm form(environment.SettingsFile());
+    question.clear();
+    EXPECT_TRUE(Test(form).startsWith(QStringLiteral("Logged in"))) << form.LabelTestOutcome->text().toStdString();
+    EXPECT_TRUE(question.isEmpty());  // trusted: no question
+  }
+  IniFile changed(environment.SettingsFile());
+  changed.WriteString("FORM", "SMTPTrustedCertificate", "127.0.0.1 " + QByteArray(95, 'A'));
+  changed.UpdateFile();
+  TSmtpForm form(environment.SettingsFile());
+  EXPECT_EQ(Test(form), QStringLiteral("The certificate of 127.0.0.1 has changed: trust the new one?"));
+  EXPECT_TRUE(details.contains(QStringLiteral("Trusted before: AAAA")));
+}
+
+// A server that never answers: "Cancel" ends the test at once and the dialog stays responsive.
+TEST_F(TSmtpFormTest, ATestCanBeCancelled) {
+  SmtpServer silent(QStringLiteral("silent"));
+  TSmtpForm form(environment.SettingsFile());
+  Use(form, silent.server.Port(), QStringLiteral("pw"), 0);
+  form.ButtonTest->click();
+  QTest::qWait(300);
+  EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Cancel"));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  form.ButtonTest->click();
+  EXPECT_LT(elapsed.elapsed(), 2000);
+  EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Test"));
+  EXPECT_EQ(form.LabelTestOutcome->text(), QStringLiteral("Test cancelled"));
 }

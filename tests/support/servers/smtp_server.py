@@ -25,15 +25,7 @@ import email.policy
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-
-def describe(part):
-    node = {"type": part.get_content_type(), "headers": [[k, v] for k, v in part.items()]}
-    if part.is_multipart():
-        node["parts"] = [describe(p) for p in part.get_payload()]
-    else:
-        payload = part.get_payload(decode=True) or b""
-        node["body"] = payload.hex() if part.get_content_maintype() == "image" else payload.decode("latin-1")
-    return node
+from mail_tree import describe
 
 
 class Handler:

@@ -1,0 +1,93 @@
+#include "SmtpCheck.h"
+
+#include "MailLog.h"
+#include "NetError.h"
+#include "UntrustedCertificate.h"
+#include "WithoutSecrets.h"
+
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString Channel(const SmtpClient& client, SmtpSecurity security) {
+  if (!client.Encrypted())
+    return QStringLiteral("without encryption");
+  const QString kind = security == SmtpSecurity::TlsFromStart ? QStringLiteral("TLS")
+                                                              : QStringLiteral("STARTTLS");
+  return QStringLiteral("over %1 (%2)").arg(kind, Text(client.TlsVersion()));
+}
+
+SmtpCheck::Certificate Described(const UntrustedCertificate& refused) {
+  QString details = QStringLiteral("Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4")
+                        .arg(Text(refused.Subject()), Text(refused.ValidFrom()),
+                             Text(refused.ValidUntil()), Text(refused.Sha256()));
+  if (refused.Changed())
+    details += QStringLiteral("\nTrusted before: ") + Text(refused.PreviousFingerprint());
+  return {Text(refused.Host()), Text(refused.Sha256()), details, refused.Changed()};
+}
+
+}  // namespace
+
+SmtpCheck::~SmtpCheck() {
+  Cancel();
+}
+
+void SmtpCheck::Start(const Settings& settings) {
+  Cancel();
+  client_ = std::make_unique<SmtpClient>();
+  worker_ = std::thread([this, settings, run = run_] { Finish(run, Run(settings)); });
+}
+
+void SmtpCheck::Cancel() {
+  ++run_;  // the outcome of the run ended here is dropped
+  if (!worker_.joinable())
+    return;
+  client_->Abort();
+  worker_.join();
+}
+
+SmtpCheck::Outcome SmtpCheck::Run(const Settings& settings) {
+  SmtpClient& client = *client_;
+  try {
+    client.SetServer(settings.host, settings.port, settings.user, settings.password);
+    client.SetSecurity(settings.security, settings.trustedFingerprint);
+    client.Open();
+    const bool loggedIn = client.LogIn();
+    const QString channel = Channel(client, settings.security);
+    client.End();
+    const QString host = Text(settings.host);
+    return {loggedIn ? QStringLiteral("Logged in to %1 %2").arg(host, channel)
+                     : QStringLiteral("Connected to %1 %2; the server asks for no login").arg(host, channel),
+            std::nullopt};
+  } catch (const UntrustedCertificate& refused) {
+    client.End();
+    const QString question = refused.Changed()
+                                 ? QStringLiteral("The certificate of %1 has changed: trust the new one?")
+                                 : QStringLiteral("The certificate of %1 is not trusted: trust it?");
+    return {question.arg(Text(refused.Host())), Described(refused)};
+  } catch (const std::exception& error) {
+    client.End();
+    // A server's reply may echo the password, in Base64 as AUTH LOGIN sent it.
+    const QString password = Text(settings.password);
+    const QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
+                                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    qCInfo(MailLog).noquote() << "SMTP test of" << Text(settings.host) << "failed:" << reason;
+    return {reason, std::nullopt};
+  }
+}
+
+void SmtpCheck::Finish(unsigned run, const Outcome& outcome) {
+  // Joined on the user-interface thread before the outcome is handed on, so a check started
+  // from the outcome's handler finds no thread still running.
+  QMetaObject::invokeMethod(
+      context_,
+      [this, run, outcome] {
+        if (run != run_)
+          return;
+        worker_.join();
+        done_(outcome);
+      },
+      Qt::QueuedConnection);
+}
