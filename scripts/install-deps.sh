@@ -31,6 +31,7 @@ if [ "$profile" = test ]; then
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g
+    python3-openssl iproute2 nftables
   )
 fi
 

@@ -53,12 +53,14 @@ private:
   int descriptor_;
 };
 
-std::string PortArgument(const in_addr& address, int port) {
-  const auto bytes = reinterpret_cast<const unsigned char*>(&address.s_addr);
-  char argument[64];
-  std::snprintf(argument, sizeof argument, "%u,%u,%u,%u,%d,%d", bytes[0], bytes[1], bytes[2],
-                bytes[3], port >> 8, port & 0xFF);
-  return argument;
+// PORT for IPv4, EPRT (RFC 2428) where PORT cannot name the address.
+std::string DataPortCommand(const SocketAddress& listening) {
+  if (listening.IsIpv6())
+    return "EPRT |2|" + listening.Host() + "|" + std::to_string(listening.Port()) + "|";
+  std::string argument = listening.Host();
+  std::replace(argument.begin(), argument.end(), '.', ',');
+  return "PORT " + argument + "," + std::to_string(listening.Port() >> 8) + "," +
+         std::to_string(listening.Port() & 0xFF);
 }
 
 }  // namespace
@@ -136,8 +138,7 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
   const LocalFile file(localFile);  // a missing file fails before the server is asked
   Socket listener(abort_);
   listener.Listen(control_.LocalAddress());
-  Expect(Command("PORT " + PortArgument(control_.LocalAddress(), listener.LocalPort())), {200},
-         "PORT");
+  Expect(Command(DataPortCommand(listener.LocalAddress())), {200}, "PORT");
   Expect(Command("STOR " + remoteName), {125, 150}, "STOR");
   // The server answers once it has read everything, so its reply shares the transfer's time.
   const Socket::Deadline transferred = Socket::In(
@@ -157,11 +158,11 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
 
 Socket FtpClient::AcceptFromServer(Socket& listener) {
   // Anyone may reach the listening port; only the server gets the file.
-  const in_addr server = control_.PeerAddress();
+  const SocketAddress server = control_.PeerAddress();
   const Socket::Deadline deadline = Socket::In(replyLimit_);
   for (;;) {
     Socket data = listener.Accept(deadline);
-    if (data.PeerAddress().s_addr == server.s_addr)
+    if (data.PeerAddress().SameHost(server))
       return data;
   }
 }

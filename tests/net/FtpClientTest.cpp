@@ -219,3 +219,25 @@ TEST(FtpClient, AbortFromAnotherThreadEndsAWaitAtOnce) {
   EXPECT_LT(elapsed.elapsed(), 5000);
   aborter.join();
 }
+
+// A server on IPv6 loopback only: the client connects to it and names its own data port with
+// EPRT, which PORT cannot do for an IPv6 address.
+TEST(FtpClient, StoresOverIpv6) {
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 40000);
+  {
+    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("::1")});
+    FtpClient ftp;
+    ftp.SetServer("::1", ftpd.server.Port(), "webcam", "s3cret");
+    ftp.ConnectAndLogin();
+    ftp.Store(Local(file), "webcam.jpg");
+    EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  }
+  Vsftpd vsftpd(QStringLiteral("::1"));
+  FtpClient ftp;
+  ftp.SetServer("::1", vsftpd.server.Port(), "anonymous", "guest");
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+}
