@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +11,6 @@
 #include "NetError.h"
 
 namespace {
-
-bool IsReplyStart(const std::string& line) {
-  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-         std::isdigit(static_cast<unsigned char>(line[1])) &&
-         std::isdigit(static_cast<unsigned char>(line[2]));
-}
 
 // The local file, open for reading (others may go on reading and writing it meanwhile), closed
 // when this ends.
@@ -65,54 +58,25 @@ std::string DataPortCommand(const SocketAddress& listening) {
 
 }  // namespace
 
-void FtpClient::SetServer(const std::string& host, int port, const std::string& user,
-                          const std::string& password) {
-  RequireOneLine(host, "FTP host");
-  RequireOneLine(user, "FTP user name");
-  RequireOneLine(password, "FTP password");
-  host_ = host;
-  port_ = port;
-  user_ = user;
-  password_ = password;
-}
-
-FtpClient::Reply FtpClient::ReadReply() {
-  return ReadReply(Socket::In(replyLimit_));
-}
-
-FtpClient::Reply FtpClient::ReadReply(Socket::Deadline deadline) {
-  std::string line = control_.ReadLine(deadline);
-  if (!IsReplyStart(line))
-    throw NetError("Not an FTP reply: " + line);
-  Reply reply{std::stoi(line.substr(0, 3)), line};
-  if (line.size() > 3 && line[3] == '-') {
-    const std::string last = line.substr(0, 3) + ' ';
-    do {
-      line = control_.ReadLine(deadline);
-      reply.text += '\n' + line;
-      if (reply.text.size() > MaxReplySize)
-        throw NetError("Reply too long");
-    } while (line.compare(0, 4, last) != 0);
+bool FtpClient::EndsReply(const Reply& sofar, const std::string& line) const {
+  if (sofar.lines.empty()) {
+    if (!StartsWithCode(line))
+      throw NetError("Not an FTP reply: " + line);
+    return line.size() <= 3 || line[3] != '-';
   }
-  return reply;
+  return line.compare(0, 4, sofar.lines.front().substr(0, 3) + ' ') == 0;
 }
 
-FtpClient::Reply FtpClient::Command(const std::string& line) {
-  control_.SendAll(line + "\r\n", Socket::In(replyLimit_));
-  return ReadReply();
-}
-
-void FtpClient::Expect(const Reply& reply, std::initializer_list<int> accepted,
-                       const std::string& command) {
-  for (const int code : accepted)
-    if (reply.code == code)
-      return;
-  throw NetError(command + " refused: " + reply.text);
+std::string FtpClient::Shown(const Reply& reply) const {
+  std::string text = reply.lines.front();
+  for (std::size_t i = 1; i < reply.lines.size(); ++i)
+    text += '\n' + reply.lines[i];
+  return text;
 }
 
 void FtpClient::ConnectAndLogin() {
   try {
-    control_.Connect(host_, port_, ConnectTimeLimit);
+    Connect();
     Expect(ReadReply(), {220}, "Connection");
     const Reply user = Command("USER " + user_);
     Expect(user, {230, 331}, "USER");
@@ -174,8 +138,4 @@ void FtpClient::Disconnect() {
 
 bool FtpClient::Connected() {
   return control_.IdleAndOpen();
-}
-
-void FtpClient::Abort() {
-  abort_.Raise();
 }

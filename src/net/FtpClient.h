@@ -1,33 +1,22 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <string>
 
-#include "AbortSignal.h"
+#include "LineProtocolClient.h"
 #include "Socket.h"
 
 // An FTP client (RFC 959) for one job: log in, change directory, store files over active data
 // connections. Every operation either completes or raises a NetError. Abort may be called from
 // another thread and makes the operation in progress fail at once; Disconnect then cleans up.
-class FtpClient {
+class FtpClient final : public LineProtocolClient {
 public:
-  static constexpr std::chrono::seconds ConnectTimeLimit{15};
-  static constexpr std::chrono::seconds ReplyTimeLimit{30};
-  // A whole reply, however many lines, is at most this long.
-  static constexpr std::size_t MaxReplySize = 65536;
-  // A store gets the reply limit plus the time its file takes at this many bytes a second, so a
-  // slow link still finishes and a peer that hardly reads cannot hold the upload for ever.
-  static constexpr std::size_t MinimumTransferRate = 8192;
-
   // The limit on each reply and data connection, and the slowest transfer; tests change them.
   explicit FtpClient(std::chrono::milliseconds replyLimit = ReplyTimeLimit,
                      std::size_t minimumTransferRate = MinimumTransferRate)
-      : replyLimit_(replyLimit), minimumTransferRate_(minimumTransferRate) {}
+      : LineProtocolClient(replyLimit, 21, {"FTP host", "FTP user name", "FTP password"}),
+        minimumTransferRate_(minimumTransferRate) {}
 
-  // A host, user or password holding a line break is refused: it would inject a command.
-  void SetServer(const std::string& host, int port, const std::string& user,
-                 const std::string& password);
   // Opens the control connection and logs in: USER, PASS after 331, TYPE I, SYST. On failure the
   // connection is closed again.
   void ConnectAndLogin();
@@ -38,30 +27,16 @@ public:
   void Disconnect();
   // True while the control connection is open; one the server closed is released.
   bool Connected();
-  // Any thread.
-  void Abort();
 
   const std::string& Host() const { return host_; }
 
 private:
-  struct Reply {
-    int code = 0;
-    std::string text;
-  };
-  Reply ReadReply();
-  // One deadline for the whole reply, however many lines it has.
-  Reply ReadReply(Socket::Deadline deadline);
-  Reply Command(const std::string& line);
-  void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& command);
+  // "123-" opens a reply of several lines, any lines may follow, and "123 " ends it.
+  bool EndsReply(const Reply& sofar, const std::string& line) const override;
+  // Every line of it, as the server sent them.
+  std::string Shown(const Reply& reply) const override;
   // The server's data connection; connections from other addresses are closed unanswered.
   Socket AcceptFromServer(Socket& listener);
 
-  std::chrono::milliseconds replyLimit_;
   std::size_t minimumTransferRate_;
-  std::string host_;
-  int port_ = 21;
-  std::string user_;
-  std::string password_;
-  AbortSignal abort_;
-  Socket control_{abort_};
 };

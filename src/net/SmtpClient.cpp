@@ -10,11 +10,9 @@
 
 namespace {
 
-bool IsReplyLine(const std::string& line) {
-  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-         std::isdigit(static_cast<unsigned char>(line[1])) &&
-         std::isdigit(static_cast<unsigned char>(line[2])) &&
-         (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+// A reply line's text, after its code and separator.
+std::string TextOf(const std::string& line) {
+  return line.size() > 4 ? line.substr(4) : std::string();
 }
 
 std::string Upper(std::string text) {
@@ -34,53 +32,24 @@ std::string LocalHostName() {
 
 }  // namespace
 
-void SmtpClient::SetServer(const std::string& host, int port, const std::string& user,
-                           const std::string& password) {
-  RequireOneLine(host, "mail server");
-  RequireOneLine(user, "mail login");
-  RequireOneLine(password, "mail password");
-  host_ = host;
-  port_ = port;
-  user_ = user;
-  password_ = password;
+bool SmtpClient::EndsReply(const Reply& sofar, const std::string& line) const {
+  if (!StartsWithCode(line) || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
+    throw NetError("Not an SMTP reply: " + line);
+  if (!sofar.lines.empty() && std::stoi(line.substr(0, 3)) != sofar.code)
+    throw NetError("Mixed reply codes: " + line);
+  return line.size() == 3 || line[3] == ' ';
 }
 
-SmtpClient::Reply SmtpClient::ReadReply(Socket::Deadline deadline) {
-  Reply reply;
-  std::size_t size = 0;
-  for (;;) {
-    const std::string line = control_.ReadLine(deadline);
-    if (!IsReplyLine(line))
-      throw NetError("Not an SMTP reply: " + line);
-    const int code = std::stoi(line.substr(0, 3));
-    if (!reply.lines.empty() && code != reply.code)
-      throw NetError("Mixed reply codes: " + line);
-    reply.code = code;
-    reply.lines.push_back(line.size() > 4 ? line.substr(4) : std::string());
-    size += line.size();
-    if (size > MaxReplySize)
-      throw NetError("Reply too long");
-    if (line.size() == 3 || line[3] == ' ')
-      return reply;
-  }
-}
-
-SmtpClient::Reply SmtpClient::Command(const std::string& line) {
-  control_.SendAll(line + "\r\n", Socket::In(replyLimit_));
-  return ReadReply(Socket::In(replyLimit_));
-}
-
-void SmtpClient::Expect(const Reply& reply, std::initializer_list<int> accepted,
-                        const std::string& what) {
-  if (std::find(accepted.begin(), accepted.end(), reply.code) == accepted.end())
-    throw NetError(what + " refused: " + std::to_string(reply.code) +
-                   (reply.lines.empty() ? std::string() : ' ' + reply.lines.front()));
+std::string SmtpClient::Shown(const Reply& reply) const {
+  return std::to_string(reply.code) + ' ' + TextOf(reply.lines.front());
 }
 
 bool SmtpClient::Offers(const Reply& ehlo, const std::string& extension) const {
-  for (std::size_t i = 1; i < ehlo.lines.size(); ++i)
-    if (Upper(ehlo.lines[i]) == extension || Upper(ehlo.lines[i]).rfind(extension + ' ', 0) == 0)
+  for (std::size_t i = 1; i < ehlo.lines.size(); ++i) {
+    const std::string text = Upper(TextOf(ehlo.lines[i]));
+    if (text == extension || text.rfind(extension + ' ', 0) == 0)
       return true;
+  }
   return false;
 }
 
@@ -100,10 +69,11 @@ void SmtpClient::Greet() {
     return;
   }
   for (const std::string& line : ehlo.lines) {
-    const std::string head = Upper(line.substr(0, 5));
+    const std::string text = TextOf(line);
+    const std::string head = Upper(text.substr(0, 5));
     if (head != "AUTH " && head != "AUTH=")
       continue;
-    std::string rest = line.substr(5);
+    std::string rest = text.substr(5);
     std::replace(rest.begin(), rest.end(), '=', ' ');
     std::size_t start = 0;
     while ((start = rest.find_first_not_of(' ', start)) != std::string::npos) {
@@ -118,10 +88,10 @@ void SmtpClient::Open() {
   control_.Close();
   authenticated_ = false;
   try {
-    control_.Connect(host_, port_, ConnectTimeLimit);
+    Connect();
     if (port_ == implicitTlsPort_)
       control_.StartTls(host_, Socket::In(replyLimit_));
-    Expect(ReadReply(Socket::In(replyLimit_)), {220}, "Connection");
+    Expect(ReadReply(), {220}, "Connection");
     Greet();
   } catch (...) {
     End();

@@ -145,14 +145,15 @@ TEST(FtpClient, RepliesAndTransfersAreBoundedInSizeAndTime) {
     EXPECT_THROW(ftp.ConnectAndLogin(), NetError);  // the size cap, long before the time limit
     EXPECT_LT(elapsed.elapsed(), 5000);
   }
-  {
-    ScriptedFtp server(QStringLiteral("drip"));
+  // A line that never ends, and a reply whose lines each come in time but never end it.
+  for (const char* mode : {"drip", "slowlines"}) {
+    ScriptedFtp server(QString::fromLatin1(mode));
     FtpClient ftp(std::chrono::milliseconds(1500));
     ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
     elapsed.start();
-    EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
-    EXPECT_GE(elapsed.elapsed(), 1400);
-    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_THROW(ftp.ConnectAndLogin(), NetError) << mode;
+    EXPECT_GE(elapsed.elapsed(), 1400) << mode;
+    EXPECT_LT(elapsed.elapsed(), 5000) << mode;
   }
   QTemporaryDir local;
   ScriptedFtp server(QStringLiteral("dripdata"));
@@ -175,6 +176,26 @@ TEST(FtpClient, RepliesAndTransfersAreBoundedInSizeAndTime) {
     EXPECT_GE(elapsed.elapsed(), 10000);
     EXPECT_LT(elapsed.elapsed(), 25000);
   }
+}
+
+// A reply of several lines is read whole, however its bytes arrive: the lines between "220-" and
+// "220 " are free, another code among them ends nothing, and a refusal shows every line.
+TEST(FtpClient, MultiLineRepliesAreReadWholeAndShownWholeInRefusals) {
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("multiline"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.ConnectAndLogin();  // a greeting read in part would leave its rest as the answer to USER
+  try {
+    ftp.ChangeDir("/missing");
+    ADD_FAILURE() << "a refused CWD passed";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "CWD refused: 550-No such folder:\n /missing\n550 Nothing changed");
+  }
+  ftp.ChangeDir("/cam");
+  ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1234)), "webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 1234"), 5000));
+  EXPECT_TRUE(server.server.Output().contains(QStringLiteral("CWD /cam")));
 }
 
 TEST(FtpClient, OnlyTheServerGetsTheFile) {

@@ -64,15 +64,25 @@ TEST(SmtpClient, AnEmptyUserNameStillLogsIn) {
   EXPECT_TRUE(server.Commands().contains(QStringLiteral("AUTH")));
 }
 
-// Each refusal ends the attempt with an error; a certificate nobody trusts ends it before the
-// login crosses the network.
+// Each refusal ends the attempt with an error that names the step and shows the server's reply;
+// a certificate nobody trusts ends it before the login crosses the network.
 TEST(SmtpClient, RefusalsAndUntrustedCertificatesAreErrors) {
-  for (const char* mode : {"refuse-mail", "refuse-rcpt", "refuse-data"}) {
+  const std::pair<const char*, const char*> refusals[] = {
+      {"refuse-mail", "MAIL FROM refused: 550 sender refused"},
+      {"refuse-rcpt", "RCPT TO refused: 550 recipient refused"},
+      {"refuse-data", "DATA refused: 554 message refused"},
+  };
+  for (const auto& [mode, shown] : refusals) {
     SmtpServer server(QString::fromLatin1(mode));
     SmtpClient smtp;
     smtp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
     smtp.Open();
-    EXPECT_THROW(smtp.Send("a@x.org", {"b@y.org"}, Message), NetError) << mode;
+    try {
+      smtp.Send("a@x.org", {"b@y.org"}, Message);
+      ADD_FAILURE() << mode << " passed";
+    } catch (const NetError& error) {
+      EXPECT_STREQ(error.what(), shown);
+    }
   }
   SmtpServer rogue(QStringLiteral("rogue"));
   SmtpClient smtp;

@@ -9,6 +9,9 @@ usage: scripted_ftp.py MODE
   slowlogin greets only after 1.5 s, then behaves
   endless   answers USER with a multi-line reply that never ends
   drip      sends its greeting one byte at a time, a byte every 0.2 s, never ending the line
+  slowlines greets with a reply of many lines, a line every 0.3 s, 30 s in all
+  multiline greets with a reply of several lines, free lines and other codes between, sends every
+            reply in pieces (one between CR and LF), and refuses CWD /missing with three lines
   dripdata  takes a STOR but reads its data slowly, 4 KiB every 50 ms through a small window
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
@@ -39,7 +42,13 @@ dropped = threading.Event()
 
 def serve(conn, mode):
     def send(text):
-        conn.sendall((text + "\r\n").encode("latin-1"))
+        data = (text + "\r\n").encode("latin-1")
+        if mode != "multiline":
+            conn.sendall(data)
+            return
+        for piece in (data[:2], data[2:-1], data[-1:]):
+            conn.sendall(piece)
+            time.sleep(0.02)
 
     if mode == "silent":
         threading.Event().wait()
@@ -48,9 +57,19 @@ def serve(conn, mode):
         while True:
             time.sleep(0.2)
             conn.sendall(b"x")
+    if mode == "slowlines":
+        for n in range(100):
+            send("220-line %d" % n)
+            time.sleep(0.3)
     if mode == "slowlogin":
         time.sleep(1.5)
-    send("220 scripted")
+    if mode == "multiline":
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)  # each piece its own segment
+        for line in ("220-Welcome", " a free line", "230 another code ends nothing",
+                     "220-nor does this", "220 ready"):
+            send(line)
+    else:
+        send("220 scripted")
     data_address = None
     for line in lines(conn):
         command, _, argument = line.partition(" ")
@@ -67,6 +86,9 @@ def serve(conn, mode):
             send("200 type set")
         elif command == "SYST":
             send("502 not here" if mode == "syst502" else "215 UNIX Type: L8")
+        elif command == "CWD" and mode == "multiline" and argument == "/missing":
+            for line in ("550-No such folder:", " /missing", "550 Nothing changed"):
+                send(line)
         elif command == "CWD":
             print("CWD", argument, flush=True)
             send("250 directory changed")
