@@ -154,7 +154,7 @@ void Socket::Connect(const std::string& host, int port, Limit limit) {
       Connect(addresses[i], limit);
       return;
     } catch (const NetError&) {
-      if (i + 1 == addresses.size() || AbortRaised())
+      if (i + 1 == addresses.size() || abort_->Raised())
         throw;
     }
   }
@@ -376,7 +376,3 @@ SocketAddress Socket::PeerAddress() const {
   return peer;
 }
 
-bool Socket::AbortRaised() const {
-  pollfd fd{abort_->Descriptor(), POLLIN, 0};
-  return ::poll(&fd, 1, 0) > 0;
-}

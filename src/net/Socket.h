@@ -65,7 +65,6 @@ public:
   SocketAddress PeerAddress() const;
 
 private:
-  bool AbortRaised() const;
   // Waits for the events or raises: time-out, abort.
   void Wait(short events, Deadline deadline, const char* what);
   // After a TLS call that did not complete: waits for what it needs, or raises its error.

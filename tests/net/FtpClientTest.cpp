@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <thread>
 
@@ -8,6 +9,8 @@
 #include "FtpServers.h"
 #include "NetError.h"
 #include "ResponsiveWait.h"
+#include "TestCertificates.h"
+#include "UntrustedCertificate.h"
 
 namespace {
 
@@ -261,4 +264,110 @@ TEST(FtpClient, StoresOverIpv6) {
   ftp.ChangeDir("/upload");
   ftp.Store(Local(file), "webcam.jpg");
   EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+}
+
+// Explicit TLS where the server offers it, on the control connection and on every data
+// connection, active and passive: vsftpd demands it for the login and the data and refuses data
+// connections that do not resume the control connection's session; pyftpdlib offers it. Each
+// picture lands whole under its name, and the temporary name is gone.
+TEST(FtpClient, SpeaksTlsWhereOfferedOnControlAndData) {
+  const TestCertificates& certificates = Certificates();
+  QTemporaryDir local;
+  const QString first = MakeLocalFile(local, QStringLiteral("a.jpg"), 70000, 'a');
+  const QString second = MakeLocalFile(local, QStringLiteral("b.jpg"), 3000, 'b');
+  for (const bool passive : {false, true}) {
+    Vsftpd vsftpd(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey);
+    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("127.0.0.1"), certificates.serverCertificate,
+                                certificates.serverKey});
+    struct Peer {
+      const char* name;
+      int port;
+      std::string user;
+      std::string folder;
+      QString stored;
+    };
+    const Peer peers[] = {
+        {"vsftpd", vsftpd.server.Port(), "anonymous", "/upload", vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))},
+        {"pyftpdlib", ftpd.server.Port(), "webcam", "/", ftpd.File(QStringLiteral("webcam.jpg"))},
+    };
+    for (const Peer& peer : peers) {
+      FtpClient ftp;
+      ftp.SetServer("127.0.0.1", peer.port, peer.user, "s3cret");
+      ftp.SetPassive(passive);
+      ftp.ConnectAndLogin();
+      EXPECT_TRUE(ftp.Encrypted()) << peer.name;
+      ftp.ChangeDir(peer.folder);
+      for (const QString& file : {first, second}) {
+        ftp.Store(Local(file), "webcam.jpg");
+        EXPECT_EQ(ReadAll(peer.stored), ReadAll(file)) << peer.name << " passive " << passive;
+      }
+      EXPECT_EQ(ftp.Passive(), passive) << peer.name;
+      EXPECT_FALSE(ftp.StoresDirectly()) << peer.name;
+      EXPECT_EQ(QFileInfo(peer.stored).dir().entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("webcam.jpg")})
+          << peer.name;
+    }
+  }
+}
+
+// "TLS required" against a server without TLS fails before the password is sent; "No TLS"
+// speaks in clear to a server that offers TLS and does not demand it.
+TEST(FtpClient, TlsRequiredOrRefusedAsChosen) {
+  PyFtpd plain;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", plain.server.Port(), "webcam", "s3cret");
+  ftp.SetSecurity(FtpClient::Tls::Required, "");
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "logged in without TLS";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "the server offers no TLS, and TLS is required");
+  }
+  EXPECT_FALSE(ftp.Connected());
+
+  const TestCertificates& certificates = Certificates();
+  PyFtpd offering(PyFtpd::Options{QStringLiteral("127.0.0.1"), certificates.serverCertificate,
+                                  certificates.serverKey});
+  ftp.SetServer("127.0.0.1", offering.server.Port(), "webcam", "s3cret");
+  ftp.SetSecurity(FtpClient::Tls::Off, "");
+  ftp.ConnectAndLogin();
+  EXPECT_FALSE(ftp.Encrypted());
+}
+
+// A self-signed certificate is refused with what the user needs to decide; once trusted it
+// connects, a data connection included, and another certificate on the same host is refused
+// again, saying which one was trusted before.
+TEST(FtpClient, ASelfSignedCertificateConnectsOnceTrusted) {
+  const TestCertificates& certificates = Certificates();
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 5000);
+  Vsftpd selfSigned(QStringLiteral("127.0.0.1"), certificates.rogueCertificate, certificates.rogueKey);
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", selfSigned.server.Port(), "anonymous", "guest");
+  std::string fingerprint;
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "an untrusted certificate was taken";
+  } catch (const UntrustedCertificate& refused) {
+    EXPECT_FALSE(refused.Changed());
+    fingerprint = refused.Sha256();
+  }
+  EXPECT_FALSE(ftp.Connected());
+  ftp.SetSecurity(FtpClient::Tls::WhenOffered, fingerprint);
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(selfSigned.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  ftp.Disconnect();
+
+  Vsftpd changed(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey);
+  ftp.SetServer("127.0.0.1", changed.server.Port(), "anonymous", "guest");
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "a certificate other than the trusted one was taken";
+  } catch (const UntrustedCertificate& refused) {
+    EXPECT_TRUE(refused.Changed());
+    EXPECT_EQ(refused.PreviousFingerprint(), fingerprint);
+    EXPECT_NE(refused.Sha256(), fingerprint);
+  }
 }
