@@ -7,6 +7,7 @@
 
 #include "FtpClient.h"
 #include "FtpServers.h"
+#include "HomeNetwork.h"
 #include "NetError.h"
 #include "ResponsiveWait.h"
 #include "TestCertificates.h"
@@ -369,5 +370,45 @@ TEST(FtpClient, ASelfSignedCertificateConnectsOnceTrusted) {
     EXPECT_TRUE(refused.Changed());
     EXPECT_EQ(refused.PreviousFingerprint(), fingerprint);
     EXPECT_NE(refused.Sha256(), fingerprint);
+  }
+}
+
+// Behind a firewall that drops every incoming connection, the server cannot make the active data
+// connection: the store is retried at once in passive mode and the session stays passive. With
+// passive mode chosen, the first store is passive. The server runs in a namespace of its own,
+// the client in another, joined by a veth pair.
+TEST(FtpClient, BehindAFirewallStoresFallBackToPassive) {
+  HomeNetwork network;
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the firewall is not tried";
+  QTemporaryDir served;
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 60000);
+  ServerProcess server(QStringLiteral("ip"),
+                       network.OnServerSide({QStringLiteral("/usr/bin/python3"),
+                                             TestServersDir() + QStringLiteral("/pyftpd_server.py"),
+                                             served.path(), QStringLiteral("webcam"),
+                                             QStringLiteral("s3cret"), QStringLiteral("0"),
+                                             QString::fromLatin1(HomeNetwork::ServerAddress)}),
+                       QString());
+  for (const bool passiveChosen : {false, true}) {
+    QFile::remove(served.path() + QStringLiteral("/webcam.jpg"));
+    const qsizetype portsBefore = server.Output().count(QStringLiteral("<- PORT"));
+    bool passiveAfter = false;
+    network.RunOnProgramSide([&] {
+      FtpClient ftp;
+      ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "webcam", "s3cret");
+      ftp.SetPassive(passiveChosen);
+      ftp.ConnectAndLogin();
+      ftp.ChangeDir("/");
+      ftp.Store(Local(file), "webcam.jpg");
+      ftp.Store(Local(file), "webcam.jpg");
+      passiveAfter = ftp.Passive();
+    });
+    EXPECT_EQ(ReadAll(served.path() + QStringLiteral("/webcam.jpg")), ReadAll(file)) << passiveChosen;
+    EXPECT_TRUE(passiveAfter);
+    EXPECT_TRUE(server.WaitForOutput(QStringLiteral("<- EPSV"), 5000));
+    // One active attempt in all when active mode was chosen, none when passive mode was.
+    EXPECT_EQ(server.Output().count(QStringLiteral("<- PORT")) - portsBefore, passiveChosen ? 0 : 1);
   }
 }

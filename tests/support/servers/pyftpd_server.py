@@ -3,9 +3,10 @@
 usage: pyftpd_server.py ROOT USER PASSWORD [PORT [ADDRESS [CERT KEY]]]
 Serves ROOT to USER/PASSWORD and to anonymous guests, all with write permission, on a free port
 (PORT 0) or the given one, on ADDRESS (127.0.0.1 unless given; "::1" for IPv6), and prints
-"PORT <n>" once it listens. Ports stay below 32768, as the program's port field does. With CERT
+"PORT <n>" once it listens, then every command it reads ("<- EPSV"; passwords masked). Ports stay below 32768, as the program's port field does. With CERT
 and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it.
 """
+import logging
 import random
 import sys
 
@@ -43,6 +44,7 @@ def main():
             if wanted:
                 raise
     print("PORT", server.socket.getsockname()[1], flush=True)
+    logging.basicConfig(stream=sys.stdout, level=logging.DEBUG, format="%(message)s")
     server.serve_forever()
 
 
