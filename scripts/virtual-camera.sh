@@ -7,14 +7,24 @@
 #   scripts/virtual-camera.sh stop DIR    stops exactly the processes that start began
 #   scripts/virtual-camera.sh still DIR   shows the still picture (bars with a small box of snow)
 #   scripts/virtual-camera.sh snow DIR    shows full-frame snow: motion in every frame
+#   scripts/virtual-camera.sh unplug DIR  removes the camera's node, as pulling the cable does
+#   scripts/virtual-camera.sh plug DIR    makes the node again, as plugging the camera back does
 #
 # start empties DIR first: give it a folder of its own.
 # A program finds the camera with PIPEWIRE_RUNTIME_DIR=DIR/run in its environment.
 set -euo pipefail
 
 camera_name="Lorvex Test Camera"
+node_name=lorvex-test-camera
+# The camera node's properties, for the daemon's configuration and for plugging it back.
+node_properties="factory.name = videotestsrc
+      library.name = videotestsrc/libspa-videotestsrc
+      node.name = $node_name
+      node.description = \"$camera_name\"
+      media.class = Video/Source
+      node.suspend-on-idle = true"
 
-usage() { echo "usage: $0 start|stop|still|snow DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start|stop|still|snow|unplug|plug DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 action=$1
 dir=$2
@@ -33,12 +43,7 @@ start() {
 context.objects = [
   { factory = spa-node-factory
     args = {
-      factory.name = videotestsrc
-      library.name = videotestsrc/libspa-videotestsrc
-      node.name = lorvex-test-camera
-      node.description = "$camera_name"
-      media.class = Video/Source
-      node.suspend-on-idle = true
+      $node_properties
     }
   }
 ]
@@ -88,10 +93,42 @@ pattern() {
     timeout 10 "$dir/camera-pattern" lorvex-test-camera "$1"
 }
 
+in_camera() {
+  [ -S "$dir/run/pipewire-0" ] || { echo "no virtual camera in $dir" >&2; return 1; }
+  PIPEWIRE_RUNTIME_DIR="$dir/run" XDG_RUNTIME_DIR="$dir/run" timeout 10 "$@"
+}
+
+node_id() {
+  in_camera pw-cli ls Node |
+    awk -v name="node.name = \"$node_name\"" '/^\tid /{id=$2} index($0, name){print id}' | tr -d ,
+}
+
+unplug() {
+  local id
+  id=$(node_id)
+  [ -n "$id" ] || { echo "camera already unplugged" >&2; return 1; }
+  in_camera pw-cli destroy "$id" > /dev/null
+  for _ in $(seq 50); do [ -z "$(node_id)" ] && return 0; sleep 0.1; done
+  echo "camera node $id stayed" >&2
+  return 1
+}
+
+# The node outlives pw-cli (object.linger), as the daemon's own did.
+plug() {
+  [ -z "$(node_id)" ] || { echo "camera already plugged" >&2; return 1; }
+  in_camera pw-cli create-node spa-node-factory \
+    "{ $(tr '\n' ' ' <<<"$node_properties") object.linger = true }" > /dev/null
+  for _ in $(seq 50); do [ -n "$(node_id)" ] && return 0; sleep 0.1; done
+  echo "camera node did not appear" >&2
+  return 1
+}
+
 case "$action" in
   start) start ;;
   stop) stop ;;
   still) pattern 0 ;;
   snow) pattern 1 ;;
+  unplug) unplug ;;
+  plug) plug ;;
   *) usage ;;
 esac

@@ -2,15 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSlider>
-#include <QScreen>
 #include <cmath>
 
 #include "ColorNames.h"
 #include "ControlSettings.h"
 #include "IniFile.h"
+#include "ScreenFontHeight.h"
 #include "SettingsSection.h"
 #include "TMainForm.h"
 #include "UpDown.h"
@@ -32,16 +31,6 @@ PersistedControls Persisted(TMainForm& form) {
       0};
 }
 
-double ScreenDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
-
-// The font's character height in whole pixels on the screen.
-long PixelHeight(const QFont& font, double dpi) {
-  return font.pixelSize() > 0 ? font.pixelSize() : std::lrint(font.pointSizeF() * dpi / 72.0);
-}
-
 void ApplyFontHeight(QFont& font, int points, double dpi) {
   if (points == 0)
     return;  // the font system's default height
@@ -60,7 +49,7 @@ void SaveFormConfig(TMainForm& form, const QString& settingsFile) {
   file.WriteString(SettingsSection, "FontColor", ColorToString(form.State.CaptionFont.color));
   file.WriteString(SettingsSection, "FontName", form.State.CaptionFont.font.family().toUtf8());
   file.WriteInteger(SettingsSection, "FontHeight",
-                    static_cast<int>(std::lrint(PixelHeight(form.State.CaptionFont.font, dpi) *
+                    static_cast<int>(std::lrint(ScreenPixelHeight(form.State.CaptionFont.font) *
                                                 72.0 / dpi)));
   file.WriteBool(SettingsSection, "Visible", form.isVisible());
   file.UpdateFile();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "SettingsFileWriter.h"
+#include "SettingsLog.h"
 
 QString SettingsFileFor(const QString& programFolder) {
   const QString name = QStringLiteral("lorvex.ini");
@@ -13,7 +14,10 @@ QString SettingsFileFor(const QString& programFolder) {
   if (config.isEmpty())
     config = QDir::homePath() + QStringLiteral("/.config");
   const QString folder = config + QStringLiteral("/lorvex");
+  // Without the folder the save at close fails and shows only the file's name: the cause is here.
   if (QDir().mkpath(folder))
     ::chmod(QFile::encodeName(folder).constData(), 0700);
+  else
+    qCWarning(SettingsLog).noquote() << "Cannot create the settings folder" << folder;
   return folder + u'/' + name;
 }

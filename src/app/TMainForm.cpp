@@ -87,6 +87,10 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
       Guarded([this] { Announcement->ButtonIrcAcClick(); }),
       Guarded([this] { ButtonAboutClick(); }));
   Online->MirrorOnline = [this](bool online) { Tray->MirrorOnline(online); };
+  // The tray says what the preview area says while the camera is lost.
+  connect(Capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
+    Tray->Icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+  });
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(
       MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail},

@@ -1,12 +1,9 @@
 #include "CaptureBitmap.h"
 
-#include <QFile>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
 #include <vector>
+
+#include "FileWriter.h"
 
 namespace {
 
@@ -56,35 +53,9 @@ bool WriteBmp24(const std::uint8_t* rows, int pictureWidth, int pictureHeight,
   }
   const unsigned char* pixels = asStored ? rows : gathered.data();
 
-  // The capture file is private to this run: overwritten in place, in one write, and cut to its
-  // new length afterwards. Emptying it first would free its pages only to allocate them again.
-  const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0)
-    return false;
-  iovec parts[2] = {{header.data(), header.size()}, {const_cast<unsigned char*>(pixels), pixelBytes}};
-  const std::size_t total = header.size() + pixelBytes;
-  std::size_t written = 0;
-  while (written < total) {
-    // What is left of the header and the pixels after the bytes already written.
-    iovec rest[2];
-    int count = 0;
-    std::size_t skip = written;
-    for (const iovec& part : parts) {
-      if (skip >= part.iov_len) {
-        skip -= part.iov_len;
-        continue;
-      }
-      rest[count++] = {static_cast<unsigned char*>(part.iov_base) + skip, part.iov_len - skip};
-      skip = 0;
-    }
-    const ssize_t done = ::writev(descriptor, rest, count);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0)
-      break;
-    written += static_cast<std::size_t>(done);
-  }
-  const bool cut = written == total && ::ftruncate(descriptor, static_cast<off_t>(total)) == 0;
-  return ::close(descriptor) == 0 && cut;
+  // The capture file is private to this run and read back by the same thread: no flush.
+  FileWriter file(path, FileWriter::Mode::PrivateInPlace);
+  return file.Write({std::as_bytes(std::span(header)),
+                     std::as_bytes(std::span(pixels, pixelBytes))}) &&
+         file.Commit(false);
 }

@@ -14,9 +14,19 @@ void FrameExchange::Publish(GstSample* sample) {
     if (latest_)
       gst_sample_unref(latest_);
     latest_ = gst_sample_ref(sample);
+    latestArrived_ = Clock::now();
   }
   arrived_.notify_all();
   DrawPreview(sample);
+}
+
+void FrameExchange::MarkFailed(const QString& reason) {
+  {
+    std::lock_guard lock(mutex_);
+    if (failure_.isEmpty())
+      failure_ = reason;
+  }
+  arrived_.notify_all();
 }
 
 void FrameExchange::DrawPreview(GstSample* sample) {
@@ -58,8 +68,29 @@ void FrameExchange::SetPreviewSize(QSize size) {
 
 GstSample* FrameExchange::TakeLatest(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, limit, [this] { return latest_ != nullptr; });
-  return latest_ ? gst_sample_ref(latest_) : nullptr;
+  arrived_.wait_for(lock, limit, [this] { return latest_ != nullptr || !failure_.isEmpty(); });
+  return latest_ && failure_.isEmpty() ? gst_sample_ref(latest_) : nullptr;
+}
+
+FrameExchange::Frame FrameExchange::TakeFresh(std::chrono::milliseconds maxAge) {
+  std::lock_guard lock(mutex_);
+  if (!latest_ || !failure_.isEmpty() || Clock::now() - latestArrived_ > maxAge)
+    return {};
+  return {gst_sample_ref(latest_), latestArrived_};
+}
+
+QString FrameExchange::Failure() {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+QString FrameExchange::Trouble(std::chrono::milliseconds maxAge) {
+  std::lock_guard lock(mutex_);
+  if (!failure_.isEmpty())
+    return failure_;
+  if (latest_ && Clock::now() - latestArrived_ <= maxAge)
+    return {};
+  return QStringLiteral("the camera sends no frames");
 }
 
 void FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {

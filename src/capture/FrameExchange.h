@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <chrono>
 #include <condition_variable>
 #include <gst/gst.h>
@@ -10,10 +11,19 @@
 class QPainter;
 
 // Hands camera frames from the streaming thread to the user-interface thread. The streaming
-// thread keeps the latest sample and draws the scaled preview into a back buffer; the
-// user-interface thread only paints the finished front buffer and takes samples for grabs.
+// thread keeps the latest sample with the time it arrived and draws the scaled preview into a
+// back buffer; the user-interface thread only paints the finished front buffer and takes samples
+// for grabs. A stream that failed hands out nothing more.
 class FrameExchange {
 public:
+  using Clock = std::chrono::steady_clock;
+
+  // A sample (a new reference the caller unrefs) and when it arrived.
+  struct Frame {
+    GstSample* sample = nullptr;
+    Clock::time_point arrived;
+  };
+
   FrameExchange() = default;
   ~FrameExchange();
   FrameExchange(const FrameExchange&) = delete;
@@ -21,12 +31,21 @@ public:
 
   // Streaming thread: keeps the sample and prepares the preview of it.
   void Publish(GstSample* sample);
+  // Any thread: the stream ended or failed; no frame is handed out after this.
+  void MarkFailed(const QString& reason);
 
   // User-interface thread.
   void SetPreviewSize(QSize size);
   // The latest sample (a new reference the caller unrefs), waiting at most the time limit for a
   // first one; null when none came.
   GstSample* TakeLatest(std::chrono::milliseconds limit);
+  // The latest frame if it is at most maxAge old and the stream has not failed; else no sample.
+  Frame TakeFresh(std::chrono::milliseconds maxAge);
+  // Why the stream failed; empty while it has not.
+  QString Failure();
+  // Why the stream gives no usable frame: the failure, or that none came within maxAge; empty
+  // while frames flow.
+  QString Trouble(std::chrono::milliseconds maxAge);
   // Black until the first frame is drawn.
   void PaintPreview(QPainter& painter, const QRect& area);
 
@@ -36,6 +55,8 @@ private:
   std::mutex mutex_;
   std::condition_variable arrived_;
   GstSample* latest_ = nullptr;
+  Clock::time_point latestArrived_;
+  QString failure_;
   QSize previewSize_;
   QImage back_;
   QImage front_;

@@ -1,66 +1,18 @@
 #include "GstCapture.h"
 
 #include <QWidget>
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
+#include <algorithm>
 #include <cstddef>
 
 #include "CaptureBitmap.h"
-#include "FrameExchange.h"
+#include "CaptureLog.h"
+#include "CapturePipeline.h"
 #include "PreviewFit.h"
 #include "PreviewSurface.h"
 #include "VideoSources.h"
 
 namespace {
-
-// Cameras often offer open ranges; ask for a picture of a sensible size first.
-constexpr char SourceCaps[] =
-    "video/x-raw,width=640,height=480,framerate=15/1; video/x-raw,width=640,height=480; "
-    "video/x-raw,width=[1,1280],height=[1,720]; video/x-raw";
-constexpr char FrameCaps[] = "video/x-raw,format=BGR,framerate=15/1";
-
-struct StreamingContext {
-  FrameExchange* frames;
-  PreviewSurface* surface;
-};
-
-GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
-  auto* context = static_cast<StreamingContext*>(data);
-  GstSample* sample = gst_app_sink_pull_sample(sink);
-  if (!sample)
-    return GST_FLOW_OK;
-  context->frames->Publish(sample);
-  gst_sample_unref(sample);
-  context->surface->RequestRepaint();
-  return GST_FLOW_OK;
-}
-
-GstElement* CapsFilter(const char* caps) {
-  GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
-  if (filter) {
-    GstCaps* parsed = gst_caps_from_string(caps);
-    g_object_set(filter, "caps", parsed, nullptr);
-    gst_caps_unref(parsed);
-  }
-  return filter;
-}
-
-bool BusReportsError(GstElement* pipeline) {
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-  gst_object_unref(bus);
-  if (!error)
-    return false;
-  gst_message_unref(error);
-  return true;
-}
-
-// Once connected, nothing reads the bus: flushing keeps messages from piling up over a long run.
-void StopBusMessages(GstElement* pipeline) {
-  GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_flushing(bus, TRUE);
-  gst_object_unref(bus);
-}
 
 QSize SampleSize(GstSample* sample) {
   GstVideoInfo info;
@@ -72,16 +24,25 @@ QSize SampleSize(GstSample* sample) {
 }  // namespace
 
 GstCapture::GstCapture(QWidget* area, DriverProbe probe)
-    : area_(area), probe_(probe ? std::move(probe) : DriverProbe(ProbeVideoSources)) {
+    : area_(area),
+      probe_(probe ? std::move(probe) : DriverProbe(ProbeVideoSources)),
+      noticeLabel_(new QLabel(area)) {
   gst_init(nullptr, nullptr);
+  noticeLabel_->setObjectName(QStringLiteral("PictureNotice"));
+  noticeLabel_->setAlignment(Qt::AlignCenter);
+  noticeLabel_->setWordWrap(true);
+  noticeLabel_->setMargin(16);
+  noticeLabel_->setStyleSheet(QStringLiteral("background: #202020; color: white;"));
+  noticeLabel_->hide();
+  watch_.setInterval(WatchPeriod);
+  connect(&watch_, &QTimer::timeout, this, &GstCapture::WatchTick);
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, &GstCapture::Reconnect);
 }
 
 GstCapture::~GstCapture() {
   Disconnect();
-}
-
-QWidget* GstCapture::Surface() const {
-  return surface_;
+  delete noticeLabel_;
 }
 
 QStringList GstCapture::ListCaptureDrivers() {
@@ -89,6 +50,8 @@ QStringList GstCapture::ListCaptureDrivers() {
   QStringList descriptions;
   for (const CaptureDriver& driver : drivers_)
     descriptions << driver.description;
+  if (!chosenName_.isEmpty())
+    driverIndex_ = static_cast<int>(descriptions.indexOf(chosenName_));
   return descriptions;
 }
 
@@ -97,105 +60,154 @@ void GstCapture::SetDriverIndex(int index) {
     return;
   Disconnect();
   driverIndex_ = index >= 0 && index < drivers_.size() ? index : -1;
+  chosenName_ = driverIndex_ >= 0 ? drivers_[driverIndex_].description : QString();
 }
 
 void GstCapture::StartVideoPreview() {
-  if (Connected())
+  if (link_ != Link::Off)
     return;
   if (driverIndex_ < 0)
     throw ENoDriverException();
-
-  frames_ = std::make_unique<FrameExchange>();
-  surface_ = new PreviewSurface(*frames_, area_);
-  surface_->setGeometry(QRect(QPoint(0, 0), area_->size()));
-  GstElement* source = drivers_[driverIndex_].createSource();
-  pipeline_ = source ? BuildPipeline(source) : nullptr;
-  if (!pipeline_) {
+  if (!Connect()) {
     Disconnect();
     throw ENoCapWindowException();
   }
-
-  GstSample* first = nullptr;
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE)
-    first = frames_->TakeLatest(ConnectTimeLimit);
-  if (!first || BusReportsError(pipeline_)) {
-    if (first)
-      gst_sample_unref(first);
+  GstSample* first = frames_->TakeLatest(ConnectTimeLimit);
+  if (!first) {
     Disconnect();
     throw ENotConnectException();
   }
-  StopBusMessages(pipeline_);
+  Run(first);
+}
+
+// Builds the surface and the pipeline of the selected driver and starts it; the first frame
+// comes later.
+bool GstCapture::Connect() {
+  frames_ = std::make_unique<FrameExchange>();
+  surface_ = new PreviewSurface(*frames_, area_);
+  surface_->setGeometry(QRect(QPoint(0, 0), area_->size()));
+  surface_->hide();
+  GstElement* source = drivers_[driverIndex_].createSource();
+  pipeline_ = source ? CapturePipeline::Build(source, *frames_, *surface_) : nullptr;
+  if (!pipeline_)
+    return false;
+  if (!pipeline_->Play())
+    frames_->MarkFailed(QStringLiteral("the camera refused to start"));
+  connectStarted_ = FrameExchange::Clock::now();
+  link_ = Link::Connecting;
+  return true;
+}
+
+void GstCapture::Run(GstSample* first) {
   const QSize fitted = FitPreview(SampleSize(first), area_->size());
   gst_sample_unref(first);
   frames_->SetPreviewSize(fitted);
   surface_->setGeometry(QRect(QPoint(0, 0), fitted));
   surface_->show();
   area_->update();
+  link_ = Link::Running;
+  retryDelay_ = FirstRetryDelay;
+  watch_.start();
+  SetNotice({});
 }
 
-GstElement* GstCapture::BuildPipeline(GstElement* source) {
-  GstElement* pipeline = gst_pipeline_new("capture");
-  GstElement* elements[] = {source, CapsFilter(SourceCaps),
-                            gst_element_factory_make("videoconvert", nullptr),
-                            gst_element_factory_make("videorate", nullptr), CapsFilter(FrameCaps),
-                            gst_element_factory_make("appsink", nullptr)};
-  bool complete = pipeline != nullptr;
-  for (GstElement* element : elements) {
-    if (!element) {
-      complete = false;
-    } else if (pipeline) {
-      gst_bin_add(GST_BIN(pipeline), element);
-    } else {
-      gst_object_unref(gst_object_ref_sink(element));
-    }
+void GstCapture::WatchTick() {
+  if (link_ == Link::Running) {
+    const QString trouble = frames_->Trouble(MaxFrameAge);
+    if (!trouble.isEmpty())
+      Lose(trouble);
+    return;
   }
-  for (std::size_t i = 0; complete && i + 1 < std::size(elements); ++i)
-    complete = gst_element_link(elements[i], elements[i + 1]);
-  if (!complete) {
-    if (pipeline)
-      gst_object_unref(pipeline);
-    return nullptr;
+  const FrameExchange::Frame first = frames_->TakeFresh(MaxFrameAge);
+  if (first.sample) {
+    qCInfo(CaptureLog) << "Camera" << chosenName_ << "is back";
+    Run(first.sample);
+  } else if (const QString failure = frames_->Failure(); !failure.isEmpty()) {
+    Lose(failure);
+  } else if (FrameExchange::Clock::now() - connectStarted_ > ConnectTimeLimit) {
+    Lose(frames_->Trouble(MaxFrameAge));
   }
-
-  auto* sink = GST_APP_SINK(elements[std::size(elements) - 1]);
-  g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
-  auto* context = new StreamingContext{frames_.get(), surface_};
-  GstAppSinkCallbacks callbacks{};
-  callbacks.new_sample = OnNewSample;
-  gst_app_sink_set_callbacks(sink, &callbacks, context,
-                             [](gpointer data) { delete static_cast<StreamingContext*>(data); });
-  return pipeline;
 }
 
-void GstCapture::Disconnect() {
-  if (pipeline_) {
-    // Joins the streaming threads, so no frame arrives after this.
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-    pipeline_ = nullptr;
+void GstCapture::Lose(const QString& reason) {
+  if (link_ == Link::Running)
+    qCWarning(CaptureLog) << "Camera" << chosenName_ << "lost:" << reason;
+  else
+    qCInfo(CaptureLog) << "Camera" << chosenName_ << "not back yet:" << reason
+                       << "; next try in" << retryDelay_.count() << "ms";
+  TakeDown();
+  link_ = Link::Lost;
+  SetNotice(QStringLiteral("No picture from %1: %2").arg(chosenName_, reason));
+  retry_.start(retryDelay_);
+  retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
+}
+
+void GstCapture::RetryNow() {
+  if (link_ != Link::Lost)
+    return;
+  retryDelay_ = FirstRetryDelay;
+  retry_.start(0);
+}
+
+void GstCapture::Reconnect() {
+  ListCaptureDrivers();
+  if (driverIndex_ < 0) {
+    Lose(QStringLiteral("the camera is not connected"));
+  } else if (!Connect()) {
+    Lose(QStringLiteral("the camera cannot be opened"));
+  } else {
+    watch_.start();
   }
+}
+
+// Stops the pipeline and forgets its frames; the chosen camera stays chosen.
+void GstCapture::TakeDown() {
+  watch_.stop();
+  pipeline_.reset();
   delete surface_;
   surface_ = nullptr;
   frames_.reset();
+  DropFrame();
+}
+
+void GstCapture::Disconnect() {
+  TakeDown();
+  retry_.stop();
+  retryDelay_ = FirstRetryDelay;
+  link_ = Link::Off;
+  SetNotice({});
+}
+
+void GstCapture::SetNotice(const QString& notice) {
+  if (notice == notice_)
+    return;
+  notice_ = notice;
+  noticeLabel_->setText(notice);
+  noticeLabel_->setGeometry(area_->rect());
+  noticeLabel_->setVisible(!notice.isEmpty());
+  noticeLabel_->raise();
+  emit NoticeChanged(notice);
+}
+
+void GstCapture::DropFrame() {
   if (frame_)
     gst_sample_unref(frame_);
   frame_ = nullptr;
 }
 
 bool GstCapture::GrabLiveFrame() {
+  DropFrame();
   if (!Connected())
     return false;
-  GstSample* sample = frames_->TakeLatest(FrameTimeLimit);
-  if (!sample)
-    return false;
-  if (frame_)
-    gst_sample_unref(frame_);
-  frame_ = sample;
-  return true;
+  const FrameExchange::Frame fresh = frames_->TakeFresh(MaxFrameAge);
+  frame_ = fresh.sample;
+  frameArrived_ = fresh.arrived;
+  return frame_ != nullptr;
 }
 
 bool GstCapture::SaveFrameToFile() {
-  if (!Connected() || !frame_ || singleImageFile_.size() > MaxImageFilePath)
+  if (!Connected() || !frame_ || singleImageFile_.size() > MaxImageFilePath ||
+      FrameExchange::Clock::now() - frameArrived_ > MaxFrameAge)
     return false;
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, gst_sample_get_caps(frame_)))

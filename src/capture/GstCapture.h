@@ -1,27 +1,40 @@
 #pragma once
 
-#include <QImage>
+#include <QLabel>
 #include <QList>
+#include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 #include "CaptureDevice.h"
 #include "CaptureDriver.h"
+#include "FrameExchange.h"
 
-class FrameExchange;
+class CapturePipeline;
 class PreviewSurface;
 class QWidget;
 
-// The camera through GStreamer: the chosen source, converted to blue-green-red at 15 frames a
-// second, into an application sink. The live picture is drawn into a surface at the top-left
-// corner of the preview area, fitted to the camera's aspect ratio.
-class GstCapture : public CaptureDevice {
+// The camera through GStreamer. The live picture is drawn into a surface at the top-left corner
+// of the preview area, fitted to the camera's aspect ratio.
+//
+// A camera can go away while the program runs (unplugged, taken by another program, a stream
+// that stalls). A frame older than MaxFrameAge is never handed out: a grab then answers no, as
+// without a driver. A stream that fails, ends or stops sending frames is taken down, the area
+// says so in plain words, and the chosen camera, kept by its name, is started again after 1, 2,
+// 4 ... up to 30 seconds, without ever blocking the window.
+class GstCapture : public QObject, public CaptureDevice {
+  Q_OBJECT
 public:
   using DriverProbe = std::function<QList<CaptureDriver>()>;
 
   static constexpr std::chrono::milliseconds ConnectTimeLimit{5000};
-  static constexpr std::chrono::milliseconds FrameTimeLimit{2000};
+  // Fifteen frame periods: a camera slowed down by poor light still passes, a stalled one not.
+  static constexpr std::chrono::milliseconds MaxFrameAge{1000};
+  static constexpr std::chrono::milliseconds WatchPeriod{250};
+  static constexpr std::chrono::milliseconds FirstRetryDelay{1000};
+  static constexpr std::chrono::milliseconds LastRetryDelay{30000};
   static constexpr int PreviewRate = 15;
   static constexpr qsizetype MaxImageFilePath = 263;
 
@@ -30,6 +43,8 @@ public:
   GstCapture(const GstCapture&) = delete;
   GstCapture& operator=(const GstCapture&) = delete;
 
+  // Lists the cameras afresh; the chosen camera keeps its place by name when its index shifts
+  // (the index is -1 while it is not listed).
   QStringList ListCaptureDrivers() override;
   void SetDriverIndex(int index) override;
   int DriverIndex() const override { return driverIndex_; }
@@ -39,22 +54,49 @@ public:
   void SetSingleImageFile(const QString& path) override { singleImageFile_ = path; }
   QString SingleImageFile() const override { return singleImageFile_; }
 
-  bool Connected() const { return pipeline_ != nullptr; }
-  QWidget* Surface() const;
+  // True while fresh frames flow from the chosen camera.
+  bool Connected() const { return link_ == Link::Running; }
+  // Empty while the picture runs or no camera was started; while the camera is lost, the
+  // words shown over the preview area.
+  QString Notice() const { return notice_; }
+  // While the camera is lost: tries it again at once and spaces the retries afresh. For when
+  // cameras appear or disappear.
+  void RetryNow();
+
+signals:
+  void NoticeChanged(const QString& notice);
 
 private:
-  GstElement* BuildPipeline(GstElement* source);
+  enum class Link { Off, Connecting, Running, Lost };
+
+  bool Connect();
+  void WatchTick();
+  void Run(GstSample* first);
+  void Lose(const QString& reason);
+  void Reconnect();
+  void TakeDown();
   void Disconnect();
+  void SetNotice(const QString& notice);
+  void DropFrame();
 
   QWidget* area_;
   DriverProbe probe_;
   QList<CaptureDriver> drivers_;
   int driverIndex_ = -1;
+  QString chosenName_;
   QString singleImageFile_;
+  Link link_ = Link::Off;
   std::unique_ptr<FrameExchange> frames_;
   PreviewSurface* surface_ = nullptr;
-  GstElement* pipeline_ = nullptr;
+  std::unique_ptr<CapturePipeline> pipeline_;
+  QLabel* noticeLabel_;
+  QString notice_;
+  QTimer watch_;
+  QTimer retry_;
+  std::chrono::milliseconds retryDelay_ = FirstRetryDelay;
+  FrameExchange::Clock::time_point connectStarted_;
   // The grabbed frame: a reference to the camera's sample itself, written out on request, so the
   // frame is never copied in memory.
   GstSample* frame_ = nullptr;
+  FrameExchange::Clock::time_point frameArrived_;
 };

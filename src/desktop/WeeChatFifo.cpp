@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ChatLog.h"
 
 namespace {
 
@@ -18,19 +21,21 @@ QString EnvironmentFolder(const char* name, const QString& fallback) {
 }
 
 // A write to a pipe whose reader has just left raises SIGPIPE, which would end the program: it is
-// held back for this thread while writing and any one raised is taken away.
-ssize_t WriteWithoutSigpipe(int descriptor, const QByteArray& bytes) {
+// held back for this thread while writing and any one raised is taken away. Returns 0, or the
+// error number of a write that failed.
+int WriteWithoutSigpipe(int descriptor, const QByteArray& bytes) {
   sigset_t pipeSignal, previous;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
   const ssize_t written = ::write(descriptor, bytes.constData(), static_cast<size_t>(bytes.size()));
-  if (written < 0 && errno == EPIPE) {
+  const int error = written < 0 ? errno : 0;
+  if (error == EPIPE) {
     const timespec none{0, 0};
     sigtimedwait(&pipeSignal, nullptr, &none);
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return written;
+  return error;
 }
 
 }  // namespace
@@ -91,8 +96,13 @@ bool WeeChatFifo::FindChatClient() {
 
 void WeeChatFifo::SendToChatClient(const QByteArray& command) {
   const int descriptor = OpenPipe();
-  if (descriptor < 0)
+  if (descriptor < 0) {
+    qCWarning(ChatLog) << "Announcement not sent: no running WeeChat with its fifo pipe";
     return;
-  WriteWithoutSigpipe(descriptor, CommandLine(command));
+  }
+  // One line of at most PIPE_BUF bytes: it is written whole or not at all.
+  if (const int error = WriteWithoutSigpipe(descriptor, CommandLine(command)))
+    qCWarning(ChatLog).noquote() << "Announcement not sent to WeeChat:"
+                                 << QString::fromLocal8Bit(std::strerror(error));
   ::close(descriptor);
 }

@@ -11,7 +11,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "ReplacingFile.h"
+#include "FileWriter.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality,
 }
 
 void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path) {
-  ReplacingFile file(path);
-  if (compressed.empty() || !file.Write(compressed.data(), compressed.size()) || !file.Commit(false))
+  FileWriter file(path, FileWriter::Mode::Replace);
+  if (compressed.empty() || !file.Write({std::as_bytes(std::span(compressed))}) || !file.Commit(false))
     throw CannotCreate(path, file.Error() ? file.Error() : EIO);
 }
 

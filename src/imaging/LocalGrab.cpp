@@ -2,20 +2,23 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <cstdio>
 
+#include "FileWriter.h"
 #include "SnapshotRenderer.h"
 
 namespace {
 
-// Copies beside the target first, so an existing file is replaced whole or not at all.
+// An existing file is replaced whole or not at all.
 void CopyReplacing(const QString& source, const QString& target) {
-  const QString partial = target + QStringLiteral(".partial");
-  QFile::remove(partial);
-  if (!QFile::copy(source, partial))
+  QFile input(source);
+  if (!input.open(QIODevice::ReadOnly))
     return;
-  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-    QFile::remove(partial);
+  const QByteArray content = input.readAll();
+  if (input.error() != QFileDevice::NoError)
+    return;
+  FileWriter file(target, FileWriter::Mode::Replace);
+  if (file.Write(content))
+    file.Commit(false);
 }
 
 }  // namespace

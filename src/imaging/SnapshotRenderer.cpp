@@ -2,11 +2,9 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -20,6 +18,7 @@
 #include "GaussianBlur.h"
 #include "HelperThread.h"
 #include "JpegWriter.h"
+#include "ScreenFontHeight.h"
 
 namespace {
 
@@ -28,14 +27,9 @@ int Channel(ColorValue color, int shift) {
 }
 
 // The caption font's height in pixels at the screen's resolution, so the text is as high in the
-// picture as the font's size reads on the screen. In floating point: a stored height may be far
-// beyond any picture.
+// picture as the font's size reads on the screen; at least one pixel.
 double PixelHeight(const TextFont& font) {
-  if (font.font.pixelSize() > 0)
-    return font.font.pixelSize();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-  return std::max(1.0, std::nearbyint(font.font.pointSizeF() * dpi / 72.0));
+  return std::max(1.0, ScreenPixelHeight(font.font));
 }
 
 void ShadeBand(QImage& frame, int top, int height, ColorValue band) {

@@ -14,12 +14,14 @@
 #include "FieldColor.h"
 #include "FtpClient.h"
 #include "LineBreak.h"
+#include "PublishLog.h"
 #include "PublishState.h"
 #include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
 #include "UploadFileName.h"
+#include "WithoutSecrets.h"
 
 OnlineController::OnlineController(const PublishControls& controls, PublishState& state,
                                    FtpClient& ftp, Connectivity& connectivity, UploadCycle& cycle)
@@ -71,6 +73,7 @@ void OnlineController::StopPublishing() {
   cycle_.CancelUploadWorker();
   ftp_.Disconnect();
   controls_.TimerRetry->stop();
+  qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
 }
 
 void OnlineController::GoOnline() {
@@ -106,8 +109,17 @@ void OnlineController::GoOnline() {
     ++state_.OnlineCount;
     state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
     controls_.TimerRetry->start();
-  } catch (const std::exception&) {
+    qCInfo(PublishLog).noquote() << "Online at" << ServerName();
+  } catch (const std::exception& error) {
+    // The status line names the host only; the reason goes to the log.
+    qCWarning(PublishLog).noquote()
+        << "Going online at" << ServerName() << "failed:"
+        << WithoutSecrets(QString::fromUtf8(error.what()), {controls_.EditFTPPasswd->text()});
     controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
     controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
   }
+}
+
+QString OnlineController::ServerName() const {
+  return controls_.EditFTPHost->text() + u':' + QString::number(controls_.UpDownPort->Position());
 }

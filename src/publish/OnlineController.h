@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include "PublishControls.h"
@@ -27,6 +28,8 @@ private:
   void MirrorBox();
   void GoOnline();
   void StopPublishing();
+  // Host and port, for the log.
+  QString ServerName() const;
 
   PublishControls controls_;
   PublishState& state_;

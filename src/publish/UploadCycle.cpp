@@ -9,9 +9,11 @@
 
 #include "Connectivity.h"
 #include "FtpClient.h"
+#include "PublishLog.h"
 #include "PublishState.h"
 #include "ResponsiveWait.h"
 #include "StatusTexts.h"
+#include "WithoutSecrets.h"
 
 std::int32_t FileSizeOf(const QString& path) {
   struct stat status {};
@@ -45,7 +47,10 @@ void UploadCycle::TimerRetryTimer() {
         ftp_.ConnectAndLogin();
         ftp_.ChangeDir(path);
       }, [this] { ftp_.Abort(); });
-    } catch (const std::exception&) {
+      qCInfo(PublishLog).noquote() << "Reconnected to" << controls_.EditFTPHost->text();
+    } catch (const std::exception& error) {
+      qCWarning(PublishLog).noquote() << "Reconnecting to" << controls_.EditFTPHost->text()
+                                      << "failed:" << LogText(error.what());
       // Closed, so the store below fails too rather than landing in the wrong directory; the
       // next tick tries again.
       ftp_.Disconnect();
@@ -59,21 +64,24 @@ void UploadCycle::TimerRetryTimer() {
 }
 
 void UploadCycle::UploadWorker(const Job& job) {
-  bool stored = true;
+  std::optional<std::string> failure;
   try {
     ftp_.Store(job.localFile, job.remoteName);
-  } catch (const std::exception&) {
-    stored = false;
+  } catch (const std::exception& error) {
+    failure = error.what();
   }
-  QMetaObject::invokeMethod(this, [this, job, stored] { UploadFinished(job, stored); },
+  QMetaObject::invokeMethod(this, [this, job, failure] { UploadFinished(job, failure); },
                             Qt::QueuedConnection);
 }
 
-void UploadCycle::UploadFinished(const Job& job, bool stored) {
+void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string>& failure) {
   if (*job.cancelled)
-    return;
+    return;  // abandoned on purpose: its failure is no news
   UploadThread.join();  // it has handed over its result and is ending
-  if (stored) {
+  if (failure) {
+    qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
+                                    << "failed:" << LogText(*failure);
+  } else {
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
@@ -89,4 +97,8 @@ void UploadCycle::CancelUploadWorker() {
   *runningCancelled_ = true;
   ftp_.Abort();
   UploadThread.join();
+}
+
+QString UploadCycle::LogText(const std::string& error) const {
+  return WithoutSecrets(QString::fromUtf8(error), {controls_.EditFTPPasswd->text()});
 }

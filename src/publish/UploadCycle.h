@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,7 +37,10 @@ private:
     std::shared_ptr<std::atomic<bool>> cancelled;
   };
   void UploadWorker(const Job& job);
-  void UploadFinished(const Job& job, bool stored);
+  // The failure's text when the store failed.
+  void UploadFinished(const Job& job, const std::optional<std::string>& failure);
+  // An error's text for the log, the password masked.
+  QString LogText(const std::string& error) const;
 
   PublishControls controls_;
   PublishState& state_;

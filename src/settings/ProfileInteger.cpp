@@ -1,15 +1,11 @@
 #include "ProfileInteger.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 int DigitValue(char c, int base) {
-  int value = base;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    value = c - 'A' + 10;
+  const int value = HexDigitValue(c, HexLetters::EitherCase);
   return value < base ? value : -1;
 }
 

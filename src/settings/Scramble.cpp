@@ -1,16 +1,21 @@
 #include "Scramble.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 constexpr unsigned PositionAddend = 0x5A;
 constexpr unsigned LengthAddend = 0xA7;
 
+// Beyond the digits, a code below 64 counts as its code minus 48, modulo 256, as the unscrambling
+// has always read it.
 unsigned DigitValue(char c) {
+  const int value = HexDigitValue(c, HexLetters::UpperCase);
+  if (value >= 0)
+    return static_cast<unsigned>(value);
   const auto code = static_cast<unsigned char>(c);
   if (code < 64)
     return (code - 48u) & 0xFFu;
-  if (code >= 'A' && code <= 'F')
-    return code - 'A' + 10u;
   return 0;  // never written by the encoder
 }
 

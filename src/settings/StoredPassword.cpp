@@ -1,5 +1,6 @@
 #include "StoredPassword.h"
 
+#include "HexDigit.h"
 #include "IniFile.h"
 #include "Scramble.h"
 #include "SettingsSection.h"
@@ -10,12 +11,9 @@ bool NeedsEscape(char c) {
   return c == '\0' || c == '\r' || c == '\n' || c == '%';
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
+// CarryStoredForm writes its escapes with upper-case digits.
+int EscapeDigit(char c) {
+  return HexDigitValue(c, HexLetters::UpperCase);
 }
 
 }  // namespace
@@ -36,9 +34,9 @@ QByteArray CarryStoredForm(const QByteArray& stored) {
 QByteArray UncarryStoredForm(const QByteArray& carried) {
   QByteArray stored;
   for (qsizetype i = 0; i < carried.size(); ++i) {
-    if (carried[i] == '%' && i + 2 < carried.size() && HexDigit(carried[i + 1]) >= 0 &&
-        HexDigit(carried[i + 2]) >= 0) {
-      stored += static_cast<char>(HexDigit(carried[i + 1]) * 16 + HexDigit(carried[i + 2]));
+    if (carried[i] == '%' && i + 2 < carried.size() && EscapeDigit(carried[i + 1]) >= 0 &&
+        EscapeDigit(carried[i + 2]) >= 0) {
+      stored += static_cast<char>(EscapeDigit(carried[i + 1]) * 16 + EscapeDigit(carried[i + 2]));
       i += 2;
     } else {
       stored += carried[i];

@@ -20,6 +20,7 @@ public:
 
   const std::string& SenderAddress() const { return senderAddress_; }
   const std::vector<std::string>& RecipientAddresses() const { return recipientAddresses_; }
+  qsizetype PictureCount() const { return names_.size(); }
   // The HTML body's lines, each without its CR LF.
   QStringList HtmlLines() const;
   // The whole message dated now, lines ended by CR LF. Raises when a picture cannot be read.

@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "MailLog.h"
 #include "MailQueue.h"
 #include "TSmtpForm.h"
 #include "UpDown.h"
+#include "WithoutSecrets.h"
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
                            WindowVisible windowVisible, ShowSmtpForm showSmtpForm,
@@ -54,12 +56,26 @@ void MailNotifier::MailWorker(const Job& job) {
     const std::string rendered = job.message.Render(QDateTime::currentDateTime());
     SMTP.Open();
     SMTP.Send(job.message.SenderAddress(), job.message.RecipientAddresses(), rendered);
-  } catch (const std::exception&) {
-    // No outcome of a send is shown; a failed one ends like a sent one.
+    qCInfo(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures sent to"
+                              << job.message.RecipientAddresses().size() << "recipients through"
+                              << ServerName(job);
+  } catch (const std::exception& error) {
+    // No outcome of a send is shown; a failed one ends like a sent one, its pictures lost.
+    // AUTH LOGIN sends the password in Base64, which a reply may echo as well.
+    const QString password = QString::fromStdString(job.password);
+    qCWarning(MailLog).noquote()
+        << "Mail of" << job.message.PictureCount() << "pictures through" << ServerName(job)
+        << "not sent:"
+        << WithoutSecrets(QString::fromUtf8(error.what()),
+                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();
   DeleteQueuedFiles();
+}
+
+QString MailNotifier::ServerName(const Job& job) {
+  return QString::fromStdString(job.host) + u':' + QString::number(job.port);
 }
 
 void MailNotifier::StopMail() {

@@ -48,6 +48,8 @@ private:
     MailMessage message;
   };
   void MailWorker(const Job& job);
+  // Host and port, for the log.
+  static QString ServerName(const Job& job);
   // Joins a worker that has ended by itself.
   void ReapWorker();
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 typedef struct _GstElement GstElement;
 
 // Plays a sound file asynchronously through GStreamer. One player, reused: each Play starts the
 // file again from its beginning. Every failure (missing file, no audio device, not a sound file)
-// is ignored; nothing here blocks for longer than stopping the previous sound.
+// is logged and otherwise ignored; nothing here blocks for longer than stopping the previous
+// sound.
 class SoundPlayer {
 public:
   // The output as a GStreamer description (e.g. "fakesink sync=true"); empty for the desktop's
@@ -22,4 +24,6 @@ public:
 
 private:
   GstElement* playbin_ = nullptr;
+  // Whether the current sound's failure is in the log already; set on GStreamer's threads.
+  std::atomic<bool> errorLogged_{false};
 };

@@ -54,7 +54,10 @@ void SurveillanceMonitor::CheckBoxSurvClick() {
     controls_.TimerSurv->start();
   else
     controls_.TimerSurv->stop();
-  if (!armed || !capture_.SaveFrameToFile())
+  if (!armed)
+    return;
+  referenceStale_ = !capture_.SaveFrameToFile();
+  if (referenceStale_)
     return;
   mail_.StopMail();
   capture_.GrabLiveFrame();
@@ -64,9 +67,16 @@ void SurveillanceMonitor::CheckBoxSurvClick() {
 
 void SurveillanceMonitor::TimerSurvTimer() {
   capture_.GrabLiveFrame();
-  if (!capture_.SaveFrameToFile())
+  if (!capture_.SaveFrameToFile()) {
+    referenceStale_ = true;
     return;
+  }
   const QImage current = ReadCaptureFile(capture_);
+  if (referenceStale_) {
+    ReduceForMotion(current, state_.ReferenceFrame);
+    referenceStale_ = false;
+    return;
+  }
   std::swap(previous_, state_.ReferenceFrame);
   ReduceForMotion(current, state_.ReferenceFrame);
   const int percent = FrameDifferencePercent(state_.ReferenceFrame, previous_);

@@ -49,4 +49,7 @@ private:
   Clock clock_;
   // The previous tick's reduced frame; kept so its memory is reused by the next reference.
   ReducedFrame previous_;
+  // Set when a frame could not be had: the next one is the new reference, not a comparison, so
+  // a camera that comes back is not taken for motion.
+  bool referenceStale_ = false;
 };

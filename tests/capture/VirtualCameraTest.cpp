@@ -20,6 +20,8 @@
 #include "FtpServers.h"
 #include "GstCapture.h"
 #include "TMainForm.h"
+#include "TrayIcon.h"
+#include "VirtualCamera.h"
 
 // The PipeWire test camera that scripts/virtual-camera.sh starts for these tests.
 TEST(VirtualCamera, IsListedPreviewedGrabbedAndSaved) {
@@ -34,7 +36,7 @@ TEST(VirtualCamera, IsListedPreviewedGrabbedAndSaved) {
   capture.SetSingleImageFile(dir.path() + QStringLiteral("/Capture.bmp"));
   capture.SetDriverIndex(static_cast<int>(index));
   capture.StartVideoPreview();
-  EXPECT_EQ(capture.Surface()->geometry(), QRect(0, 0, 352, 264));
+  EXPECT_EQ(area.findChild<QWidget*>(QStringLiteral("PreviewSurface"))->geometry(), QRect(0, 0, 352, 264));
 
   for (int grab = 0; grab < 3; ++grab) {
     ASSERT_TRUE(capture.GrabLiveFrame());
@@ -135,4 +137,35 @@ TEST(VirtualCamera, PublishesASnapshotEveryPeriod) {
     EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Currently Offline, Updated ")));
     EXPECT_FALSE(form.TimerRetry->isActive());
   }
+}
+
+// The camera pulled out while the program runs: the area and the tray say so, nothing is
+// grabbed, and once it is plugged back the picture returns without anyone's action.
+TEST(VirtualCamera, AnUnpluggedCameraIsShownAndComesBackByItself) {
+  FormEnvironment environment;
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(PlugCamera(false));
+  const bool lost = QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000);
+  EXPECT_TRUE(lost);
+  const bool plugged = PlugCamera(true);  // back for the other tests, whatever happened here
+  ASSERT_TRUE(lost && plugged);
+  EXPECT_TRUE(form.Capture->Notice().startsWith(
+      QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
+  auto* notice = form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisibleTo(form.VideoCap));
+  EXPECT_EQ(notice->text(), form.Capture->Notice());
+  EXPECT_EQ(form.Tray->Icon->toolTip(), form.Capture->Notice());
+  EXPECT_FALSE(form.Capture->GrabLiveFrame());
+  EXPECT_FALSE(form.Capture->SaveFrameToFile());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 40000));
+  EXPECT_TRUE(form.Capture->Notice().isEmpty());
+  EXPECT_FALSE(notice->isVisibleTo(form.VideoCap));
+  EXPECT_EQ(form.Tray->Icon->toolTip(), QStringLiteral("Lorvex"));
+  ASSERT_TRUE(form.Capture->GrabLiveFrame());
+  ASSERT_TRUE(form.Capture->SaveFrameToFile());
+  EXPECT_EQ(QImage(form.State.CaptureFile).size(), QSize(640, 480));
 }

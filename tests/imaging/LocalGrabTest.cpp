@@ -4,11 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <sys/stat.h>
 
 #include "DialogAnswer.h"
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "GstCapture.h"
 #include "LocalGrab.h"
+#include "SnapshotRenderer.h"
 #include "TMainForm.h"
 
 TEST(LocalGrab, ProposesANameFromTheTime) {
@@ -34,4 +40,40 @@ TEST(LocalGrab, WithoutAFrameTheDialogOpensButNothingIsWritten) {
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
   EXPECT_TRUE(QDir(chosen.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A real GStreamer source through the camera code; the chosen file is there already.
+TEST(LocalGrab, ReplacesAnExistingFileWithTheSnapshot) {
+  QTemporaryDir dir;
+  QWidget area;
+  area.setFixedSize(352, 288);
+  GstCapture capture{&area, [] {
+    return QList<CaptureDriver>{{QStringLiteral("Test pattern 1.22"), [] {
+      return gst_parse_bin_from_description("videotestsrc is-live=true", TRUE, nullptr);
+    }}};
+  }};
+  capture.ListCaptureDrivers();
+  capture.SetSingleImageFile(dir.filePath(QStringLiteral("Capture.bmp")));
+  capture.SetDriverIndex(0);
+  capture.StartVideoPreview();
+  SnapshotRenderer renderer(capture);
+
+  const QString target = dir.filePath(QStringLiteral("grab.jpg"));
+  {
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier file of that name");
+  }
+  const QString grabTempFile = dir.filePath(QStringLiteral("Grab.jpg"));
+  QString caption;
+  RunLocalGrab(renderer, SnapshotSettings{}, caption, grabTempFile,
+               [&](const QString&) { return target; });
+
+  const QImage grabbed(target);
+  EXPECT_EQ(grabbed.size(), QSize(640, 480));
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("Capture.bmp"), QStringLiteral("grab.jpg")}));
 }

@@ -188,6 +188,21 @@ TEST_F(SurveillanceMonitorTest, AFailedFrameSaveEndsTheTickWithoutChange) {
   EXPECT_EQ(mail.sends, 0);
 }
 
+// The first frame after the camera was lost is the new reference: a camera that comes back
+// pointing elsewhere is no alarm, motion after it is.
+TEST_F(SurveillanceMonitorTest, TheFirstFrameAfterALossIsTheNewReference) {
+  local.setChecked(true);
+  capture.frames = {Black()};
+  monitor.TimerSurvTimer();
+  capture.current = QImage();  // lost
+  monitor.TimerSurvTimer();
+  capture.frames = {FrameWithDifference(100), Black()};
+  monitor.TimerSurvTimer();
+  EXPECT_TRUE(LocalPictures().isEmpty());
+  monitor.TimerSurvTimer();
+  EXPECT_EQ(LocalPictures().size(), 1);
+}
+
 TEST_F(SurveillanceMonitorTest, MailQueuesEveryMotionPictureAndAsksForTheSend) {
   email.setChecked(true);
   capture.frames = {Black()};

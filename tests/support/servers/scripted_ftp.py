@@ -13,6 +13,7 @@ usage: scripted_ftp.py MODE
   multiline greets with a reply of several lines, free lines and other codes between, sends every
             reply in pieces (one between CR and LF), and refuses CWD /missing with three lines
   dripdata  takes a STOR but reads its data slowly, 4 KiB every 50 ms through a small window
+  echopass  refuses PASS with a reply that repeats the command, password and all
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
@@ -80,6 +81,8 @@ def serve(conn, mode):
                 send("331-and more " + "x" * 1000)
         elif command == "USER":
             send("331 password please")
+        elif command == "PASS" and mode == "echopass":
+            send("500 '" + line + "': command not understood")
         elif command == "PASS":
             send("230 logged in")
         elif command == "TYPE":
