@@ -31,6 +31,12 @@ PersistedControls Persisted(TMainForm& form) {
       0};
 }
 
+// Keys added after every earlier one; absent, they read as unticked and the first item: active
+// mode, TLS when offered.
+PersistedControls Appended(TMainForm& form) {
+  return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls}, nullptr, 0};
+}
+
 void ApplyFontHeight(QFont& font, int points, double dpi) {
   if (points == 0)
     return;  // the font system's default height
@@ -52,6 +58,8 @@ void SaveFormConfig(TMainForm& form, const QString& settingsFile) {
                     static_cast<int>(std::lrint(ScreenPixelHeight(form.State.CaptionFont.font) *
                                                 72.0 / dpi)));
   file.WriteBool(SettingsSection, "Visible", form.isVisible());
+  SaveControls(file, Appended(form));
+  file.WriteString(SettingsSection, "FTPTrustedCertificate", form.State.TrustedCertificate.toUtf8());
   file.UpdateFile();
 }
 
@@ -68,6 +76,11 @@ void LoadFormConfig(TMainForm& form, const QString& settingsFile) {
   ApplyFontHeight(form.State.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
                   ScreenDpi());
   form.State.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
+  form.State.TrustedCertificate =
+      QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
+  // Before CheckBoxOnline, whose loading may go online.
+  LoadValueControls(file, Appended(form));
+  LoadCheckBoxes(file, Appended(form));
 
   LoadCheckBoxes(file, persisted);
 }

@@ -84,6 +84,7 @@ void FtpClient::ConnectAndLogin() {
     Expect(Command("TYPE I"), {200}, "TYPE I");
     Expect(Command("SYST"), {200, 215, 500}, "SYST");
     passive_ = passiveWanted_;
+    renaming_ = true;
   } catch (...) {
     control_.Close();
     throw;

@@ -40,7 +40,7 @@ public:
   void ChangeDir(const std::string& path);
   // STOR to a temporary name beside the target, then RNFR and RNTO onto it (a refused rename over
   // an existing file: DELE, then the rename again). A server that refuses RNFR gets direct
-  // stores from then on.
+  // stores for the rest of the session.
   void Store(const std::string& localFile, const std::string& remoteName);
   // The session's state, for the log and the tests.
   bool Encrypted() const { return control_.Encrypted(); }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "FtpClient.h"
@@ -14,6 +15,8 @@
 #include "UntrustedCertificate.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -385,7 +388,8 @@ TEST(FtpClient, BehindAFirewallStoresFallBackToPassive) {
   QTemporaryDir local;
   const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 60000);
   ServerProcess server(QStringLiteral("ip"),
-                       network.OnServerSide({QStringLiteral("/usr/bin/python3"),
+                       network.OnServerSide({QStringLiteral("env"), QStringLiteral("LORVEX_FTP_LOG=1"),
+                                             QStringLiteral("/usr/bin/python3"),
                                              TestServersDir() + QStringLiteral("/pyftpd_server.py"),
                                              served.path(), QStringLiteral("webcam"),
                                              QStringLiteral("s3cret"), QStringLiteral("0"),
@@ -411,4 +415,78 @@ TEST(FtpClient, BehindAFirewallStoresFallBackToPassive) {
     // One active attempt in all when active mode was chosen, none when passive mode was.
     EXPECT_EQ(server.Output().count(QStringLiteral("<- PORT")) - portsBefore, passiveChosen ? 0 : 1);
   }
+}
+
+// The rename onto the target in each kind of server: one that will not rename over an existing
+// file gets DELE and the rename again; one that refuses RNFR gets this picture and every later
+// one stored directly.
+TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
+  QTemporaryDir local;
+  const std::string file = Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1500));
+  {
+    ScriptedFtp server(QStringLiteral("nooverwrite"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    ftp.Store(file, "webcam.jpg");
+    ftp.Store(file, "webcam.jpg");
+    EXPECT_FALSE(ftp.StoresDirectly());
+    EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("DELE webcam.jpg"), 5000));
+    EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR .webcam.jpg.part 1500")), 2);
+    EXPECT_EQ(server.server.Output().count(QStringLiteral("RENAME .webcam.jpg.part webcam.jpg")), 2);
+    EXPECT_FALSE(server.server.Output().contains(QStringLiteral("STOR webcam.jpg")));
+  }
+  ScriptedFtp server(QStringLiteral("426"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.ConnectAndLogin();
+  ftp.Store(file, "cam/webcam.jpg");
+  EXPECT_TRUE(ftp.StoresDirectly());
+  ftp.Store(file, "cam/webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR cam/webcam.jpg 1500\nSTOR cam/webcam.jpg 1500"), 5000))
+      << server.server.Output().toStdString();
+  // Only the first store tried the temporary name, in the target's folder.
+  EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR cam/.webcam.jpg.part 1500")), 1);
+}
+
+// A reader that opens the published file 20 times a second while pictures of two sizes are
+// stored for a minute only ever sees one of them whole, never a truncated one, and no temporary
+// file stays behind.
+TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
+  PyFtpd ftpd;
+  QTemporaryDir local;
+  const QString small = MakeLocalFile(local, QStringLiteral("small.jpg"), 60000, 'a');
+  const QString large = MakeLocalFile(local, QStringLiteral("large.jpg"), 400000, 'b');
+  const QByteArray pictures[] = {ReadAll(small), ReadAll(large)};
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  ftp.Store(Local(small), "webcam.jpg");
+  std::atomic<bool> storing = true;
+  int reads = 0;
+  int torn = 0;
+  std::thread reader([&] {
+    while (storing) {
+      const QByteArray seen = ReadAll(ftpd.File(QStringLiteral("webcam.jpg")));
+      ++reads;
+      if (seen != pictures[0] && seen != pictures[1])
+        ++torn;
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  int stores = 0;
+  try {
+    while (std::chrono::steady_clock::now() < end) {
+      ftp.Store(Local(stores % 2 ? small : large), "webcam.jpg");
+      ++stores;
+      EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral(".webcam.jpg.part"))));
+    }
+  } catch (const NetError& error) {
+    ADD_FAILURE() << "store " << stores << " failed: " << error.what();
+  }
+  storing = false;
+  reader.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads during " << stores << " stores";
+  EXPECT_GT(reads, 600);
 }

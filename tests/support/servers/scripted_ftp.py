@@ -16,8 +16,11 @@ usage: scripted_ftp.py MODE
   echopass  refuses PASS with a reply that repeats the command, password and all
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
+  nooverwrite  renames (RNFR, RNTO), but refuses RNTO onto a name already stored; DELE removes
+            a name. Every other mode refuses RNFR and DELE as not implemented
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
-CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>".
+CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>"; in
+nooverwrite mode also "RENAME <from> <to>" and "DELE <name>".
 """
 import random
 import socket
@@ -72,6 +75,8 @@ def serve(conn, mode):
     else:
         send("220 scripted")
     data_address = None
+    stored = set()
+    renaming = None
     for line in lines(conn):
         command, _, argument = line.partition(" ")
         command = command.upper()
@@ -127,11 +132,28 @@ def serve(conn, mode):
                     time.sleep(0.05)
             data.close()
             print("STOR", argument, len(received), flush=True)
+            stored.add(argument)
             if mode == "stall":
                 threading.Event().wait()
             if mode == "426":
                 send("426 connection closed; transfer aborted")
             send("226 transfer complete")
+        elif command == "RNFR" and mode == "nooverwrite" and argument in stored:
+            renaming = argument
+            send("350 ready for the new name")
+        elif command == "RNTO" and mode == "nooverwrite" and renaming:
+            if argument in stored:
+                send("553 file exists")
+            else:
+                stored.discard(renaming)
+                stored.add(argument)
+                print("RENAME", renaming, argument, flush=True)
+                send("250 renamed")
+            renaming = None
+        elif command == "DELE" and mode == "nooverwrite" and argument in stored:
+            stored.discard(argument)
+            print("DELE", argument, flush=True)
+            send("250 deleted")
         else:
             send("502 not implemented")
 
