@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "GaussianBlur.h"
-#include "HelperThread.h"
 #include "RandomFrame.h"
+#include "ReferenceBlur.h"
 
 #ifdef LORVEX_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -23,17 +23,14 @@ void BlurRepeatedly(benchmark::State& state, void (*blur)(QImage&, double)) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-template <void (*Blur)(QImage&, double)>
-void BM_Blur(benchmark::State& state) {
-  HelperThread::SetEnabled(true);
-  BlurRepeatedly(state, Blur);
+// The program's blur, as the snapshot runs it on one core, without waiting for rows.
+void BlurInOrder(QImage& frame, double radius) {
+  GaussianBlurInOrder(frame, radius, [](int) {}, [](int) {});
 }
 
-// The same on one core, to show what the second one brings at each size.
-void BM_BlurOneCore(benchmark::State& state) {
-  HelperThread::SetEnabled(false);
-  BlurRepeatedly(state, GaussianBlur);
-  HelperThread::SetEnabled(true);
+template <void (*Blur)(QImage&, double)>
+void BM_Blur(benchmark::State& state) {
+  BlurRepeatedly(state, Blur);
 }
 
 #ifdef LORVEX_BENCH_OPENCV
@@ -64,8 +61,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 }  // namespace
 
-BENCHMARK(BM_Blur<GaussianBlur>)->Apply(Sizes);
-BENCHMARK(BM_BlurOneCore)->Apply(Sizes);
+BENCHMARK(BM_Blur<BlurInOrder>)->Apply(Sizes);
 #ifdef LORVEX_BENCH_OPENCV
 BENCHMARK_CAPTURE(BM_OpenCvBlur, TwoThreads, 2)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_OpenCvBlur, OneThread, 1)->Apply(Sizes);

@@ -4,6 +4,7 @@
 
 #include "Motion.h"
 #include "RandomFrame.h"
+#include "ReducedFrames.h"
 
 namespace {
 

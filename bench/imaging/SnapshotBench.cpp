@@ -65,7 +65,7 @@ void BM_JpegEncodeAlone(benchmark::State& state) {
   pattern.Capture().GrabLiveFrame();
   pattern.Capture().SaveFrameToFile();
   QImage picture = ReadBmp24(pattern.Capture().SingleImageFile());
-  GaussianBlur(picture, settings.blurRadius);
+  GaussianBlurInOrder(picture, settings.blurRadius, [](int) {}, [](int) {});
   StampCaption(picture, CaptionFor(settings, QDateTime::currentDateTime(), QLocale()), settings);
   for (auto _ : state)
     benchmark::DoNotOptimize(CompressJpeg(picture, 100 - settings.compression).size());

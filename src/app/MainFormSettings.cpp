@@ -11,7 +11,8 @@
 #include "IniFile.h"
 #include "ScreenFontHeight.h"
 #include "SettingsSection.h"
-#include "TMainForm.h"
+#include "MainFormControls.h"
+#include "MainState.h"
 #include "UpDown.h"
 
 namespace MainFormSettings {
@@ -19,7 +20,7 @@ namespace {
 
 constexpr qsizetype MaxFontNameLength = 31;
 
-PersistedControls Persisted(TMainForm& form) {
+PersistedControls Persisted(const MainFormControls& form) {
   return PersistedControls{
       {form.ComboBoxDriver, form.CheckBoxOnline, form.EditRetry, form.UpDownRetry,
        form.EditFTPUser, form.EditFTPPasswd, form.EditFTPPath, form.EditFTPFilename,
@@ -33,7 +34,7 @@ PersistedControls Persisted(TMainForm& form) {
 
 // Keys added after every earlier one; absent, they read as unticked and the first item: active
 // mode, TLS when offered.
-PersistedControls Appended(TMainForm& form) {
+PersistedControls Appended(const MainFormControls& form) {
   return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls}, nullptr, 0};
 }
 
@@ -47,36 +48,37 @@ void ApplyFontHeight(QFont& font, int points, double dpi) {
 
 }  // namespace
 
-void SaveFormConfig(TMainForm& form, const QString& settingsFile) {
+void SaveFormConfig(const MainFormControls& form, const MainState& state, bool visible,
+                    const QString& settingsFile) {
   IniFile file(settingsFile);
   SaveControls(file, Persisted(form));
   const double dpi = ScreenDpi();
-  file.WriteString(SettingsSection, "BrushColor", ColorToString(form.State.BandColor));
-  file.WriteString(SettingsSection, "FontColor", ColorToString(form.State.CaptionFont.color));
-  file.WriteString(SettingsSection, "FontName", form.State.CaptionFont.font.family().toUtf8());
+  file.WriteString(SettingsSection, "BrushColor", ColorToString(state.BandColor));
+  file.WriteString(SettingsSection, "FontColor", ColorToString(state.CaptionFont.color));
+  file.WriteString(SettingsSection, "FontName", state.CaptionFont.font.family().toUtf8());
   file.WriteInteger(SettingsSection, "FontHeight",
-                    static_cast<int>(std::lrint(ScreenPixelHeight(form.State.CaptionFont.font) *
+                    static_cast<int>(std::lrint(ScreenPixelHeight(state.CaptionFont.font) *
                                                 72.0 / dpi)));
-  file.WriteBool(SettingsSection, "Visible", form.isVisible());
+  file.WriteBool(SettingsSection, "Visible", visible);
   SaveControls(file, Appended(form));
-  file.WriteString(SettingsSection, "FTPTrustedCertificate", form.State.TrustedCertificate.toUtf8());
+  file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
   file.UpdateFile();
 }
 
-void LoadFormConfig(TMainForm& form, const QString& settingsFile) {
+void LoadFormConfig(const MainFormControls& form, MainState& state, const QString& settingsFile) {
   const IniFile file(settingsFile);
   const PersistedControls persisted = Persisted(form);
   LoadValueControls(file, persisted);
 
-  form.State.BandColor = StringToColor(file.ReadString(SettingsSection, "BrushColor", {}));
-  form.State.CaptionFont.color = StringToColor(file.ReadString(SettingsSection, "FontColor", {}));
+  state.BandColor = StringToColor(file.ReadString(SettingsSection, "BrushColor", {}));
+  state.CaptionFont.color = StringToColor(file.ReadString(SettingsSection, "FontColor", {}));
   const QByteArray face = file.ReadString(SettingsSection, "FontName", {});
   if (!face.isEmpty())
-    form.State.CaptionFont.font.setFamily(QString::fromUtf8(face.left(MaxFontNameLength)));
-  ApplyFontHeight(form.State.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
+    state.CaptionFont.font.setFamily(QString::fromUtf8(face.left(MaxFontNameLength)));
+  ApplyFontHeight(state.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
                   ScreenDpi());
-  form.State.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
-  form.State.TrustedCertificate =
+  state.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
+  state.TrustedCertificate =
       QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
   // Before CheckBoxOnline, whose loading may go online.
   LoadValueControls(file, Appended(form));

@@ -207,11 +207,11 @@ void TMainForm::ApplyFirstRunValues() {
 }
 
 void TMainForm::SaveFormConfig() {
-  MainFormSettings::SaveFormConfig(*this, settingsFile_);
+  MainFormSettings::SaveFormConfig(*this, State, isVisible(), settingsFile_);
 }
 
 void TMainForm::LoadFormConfig() {
-  MainFormSettings::LoadFormConfig(*this, settingsFile_);
+  MainFormSettings::LoadFormConfig(*this, State, settingsFile_);
 }
 
 bool TMainForm::FormClose() {

@@ -9,8 +9,7 @@
 // the helper thread costs about as much as a few hundred thousand simple operations.
 inline bool SplitPays(int count, std::size_t costPerItem) {
   static const bool twoCores = std::thread::hardware_concurrency() > 1;
-  return count > 1 && twoCores && HelperThread::Enabled() &&
-         costPerItem * static_cast<std::size_t>(count) > 200000;
+  return count > 1 && twoCores && costPerItem * static_cast<std::size_t>(count) > 200000;
 }
 
 // Runs work(begin, end) over [0, count) on two cores, the second half on the program's one

@@ -4,15 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-// GCC 12's AVX-512 headers start some results from an undefined vector and then warn about it
-// (GCC bug 105593, fixed in GCC 13).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
 
-#include "BothCores.h"
-#include "GaussianBlur.h"
+#include "VectorIntrinsics.h"
 
 namespace {
 
@@ -65,7 +58,7 @@ void BlurBytesPortable(const std::uint8_t* const* minus, const std::uint8_t* con
   }
 }
 
-__attribute__((target("avx2"))) __m256i Tap(const std::uint8_t* const* minus,
+LORVEX_TARGET_AVX2 __m256i Tap(const std::uint8_t* const* minus,
                                               const std::uint8_t* const* plus, int k, int i) {
   const __m256i before = _mm256_cvtepu8_epi16(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(minus[k] + i)));
@@ -78,10 +71,9 @@ __attribute__((target("avx2"))) __m256i Tap(const std::uint8_t* const* minus,
 
 // Sixteen outputs at a time; two taps share one multiply-add. Each output's sum is exact, so the
 // order of the additions does not matter.
-__attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* minus,
-                                                    const std::uint8_t* const* plus,
-                                                    std::uint8_t* out, int n,
-                                                    const IntegerKernel& kernel) {
+LORVEX_TARGET_AVX2 void BlurBytesAvx2(const std::uint8_t* const* minus,
+                                      const std::uint8_t* const* plus, std::uint8_t* out, int n,
+                                      const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
   const int pairs = static_cast<int>(kernel.pairHigh.size());
   const __m128i lowBits = _mm_cvtsi32_si128(kernel.lowBits);
@@ -115,9 +107,7 @@ __attribute__((target("avx2"))) void BlurBytesAvx2(const std::uint8_t* const* mi
   BlurBytesPortable(minus, plus, out, i, n, kernel);
 }
 
-#define LORVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
-
-LORVEX_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
+LORVEX_TARGET_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
                              int k, int i) {
   const __m512i before = _mm512_cvtepu8_epi16(
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(minus[k] + i)));
@@ -131,7 +121,7 @@ LORVEX_AVX512 __m512i Tap512(const std::uint8_t* const* minus, const std::uint8_
 // The byte holding bits 16..23 of each 32-bit lane of two vectors, where the first holds
 // outputs 0..3, 8..11, ... and the second 4..7, 12..15, ... (the order of word unpacking), put
 // in output order.
-LORVEX_AVX512 __m512i ResultBytesInOrder() {
+LORVEX_TARGET_AVX512 __m512i ResultBytesInOrder() {
   alignas(64) std::uint8_t index[64] = {};
   for (int output = 0; output < 32; ++output) {
     const int lane = output / 8, within = output % 8;
@@ -146,10 +136,10 @@ LORVEX_AVX512 __m512i ResultBytesInOrder() {
 struct Sums512 {
   __m512i highA, highB, lowA, lowB;
 
-  LORVEX_AVX512 Sums512()
+  LORVEX_TARGET_AVX512 Sums512()
       : highA(_mm512_setzero_si512()), highB(highA), lowA(highA), lowB(highA) {}
 
-  LORVEX_AVX512 void Add(__m512i first, __m512i second, __m512i pairHigh, __m512i pairLow) {
+  LORVEX_TARGET_AVX512 void Add(__m512i first, __m512i second, __m512i pairHigh, __m512i pairLow) {
     const __m512i a = _mm512_unpacklo_epi16(first, second);
     const __m512i b = _mm512_unpackhi_epi16(first, second);
     highA = _mm512_dpwssd_epi32(highA, a, pairHigh);
@@ -161,7 +151,7 @@ struct Sums512 {
 
 // As BlurBytesAvx2, thirty-two outputs at a time, the multiply and the addition fused, and each
 // result byte taken straight from its lane.
-LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
+LORVEX_TARGET_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
                                    const std::uint8_t* const* plus, std::uint8_t* out, int n,
                                    const IntegerKernel& kernel) {
   const int taps = kernel.halfWidth + 1;
@@ -199,16 +189,16 @@ LORVEX_AVX512 void BlurBytesAvx512(const std::uint8_t* const* minus,
 // One line of output bytes, where minus[k] and plus[k] point at the bytes k taps before and after
 // each output (minus[0] == plus[0] is the centre).
 void BlurBytes(const std::uint8_t* const* minus, const std::uint8_t* const* plus,
-               std::uint8_t* out, int n, const IntegerKernel& kernel, BlurInstructions use) {
+               std::uint8_t* out, int n, const IntegerKernel& kernel, VectorInstructions use) {
   switch (use) {
-    case BlurInstructions::Avx512Vnni: BlurBytesAvx512(minus, plus, out, n, kernel); break;
-    case BlurInstructions::Avx2: BlurBytesAvx2(minus, plus, out, n, kernel); break;
-    case BlurInstructions::Portable: BlurBytesPortable(minus, plus, out, 0, n, kernel); break;
+    case VectorInstructions::Avx512: BlurBytesAvx512(minus, plus, out, n, kernel); break;
+    case VectorInstructions::Avx2: BlurBytesAvx2(minus, plus, out, n, kernel); break;
+    case VectorInstructions::Portable: BlurBytesPortable(minus, plus, out, 0, n, kernel); break;
   }
 }
 
-// A picture's pixels, taken once before any split: QImage's own accessors may detach it, which
-// two threads must not do at once.
+// A picture's pixels, taken once: QImage's own accessors may detach it, while another thread
+// reads the rows already finished.
 struct Pixels {
   uchar* bits;
   qsizetype stride;
@@ -218,47 +208,19 @@ struct Pixels {
   uchar* Row(int y) const { return bits + y * stride; }
 };
 
-// The source rows around the line between two bands, copied before either band starts: each
-// band overwrites its own rows while the other still needs the nearest of them.
-class BandSeam {
-public:
-  BandSeam(const Pixels& picture, int split, int halfWidth)
-      : first_(std::max(0, split - halfWidth)),
-        end_(std::min(picture.height, split + halfWidth)),
-        rowBytes_(3 * static_cast<std::size_t>(picture.width)) {
-    if (split == picture.height)
-      return;
-    rows_.resize(rowBytes_ * static_cast<std::size_t>(end_ - first_));
-    for (int y = first_; y < end_; ++y)
-      std::memcpy(rows_.data() + rowBytes_ * static_cast<std::size_t>(y - first_), picture.Row(y),
-                  rowBytes_);
-  }
-
-  const std::uint8_t* Row(int y) const {
-    return rows_.data() + rowBytes_ * static_cast<std::size_t>(y - first_);
-  }
-
-private:
-  int first_;
-  int end_;
-  std::size_t rowBytes_;
-  std::vector<std::uint8_t> rows_;
-};
-
-// Blurs the output rows [begin, end) in place, both passes at once: each source row is blurred
-// along the row into a ring of the last 2 * halfWidth + 1 such rows, which stays in the cache,
-// and each output row is blurred down its columns from that ring. A source row is read before
-// its output row is written, since the ring runs halfWidth rows ahead; rows outside the band
-// come from the seam.
-void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
-              const IntegerKernel& kernel, BlurInstructions use, const RowsWanted& wanted = {},
-              const RowsDone& done = {}) {
+// Blurs the picture in place, both passes at once: each source row is blurred along the row into
+// a ring of the last 2 * halfWidth + 1 such rows, which stays in the cache, and each output row
+// is blurred down its columns from that ring. A source row is read before its output row is
+// written, since the ring runs halfWidth rows ahead.
+void BlurInOrder(const Pixels& picture, const IntegerKernel& kernel, VectorInstructions use,
+                 const RowsWanted& wanted, const RowsDone& done) {
   const int height = picture.height;
   const int halfWidth = kernel.halfWidth;
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.width);
   const std::size_t taps = static_cast<std::size_t>(halfWidth) + 1;
   const int ringRows = 2 * halfWidth + 1;
-  // Kept between calls, one per thread: fresh buffers cost more in page faults than a band.
+  // Kept between calls, one per thread: fresh buffers cost more in page faults than a small
+  // picture's blur.
   thread_local std::vector<std::uint8_t> ring;
   thread_local std::vector<std::uint8_t> padded;
   ring.resize(rowBytes * static_cast<std::size_t>(ringRows));
@@ -275,9 +237,8 @@ void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
     plus[k] = inside + 3 * k;
   }
   const auto rowPass = [&](int y) {
-    if (wanted)
-      wanted(y + 1);
-    const std::uint8_t* row = y < begin || y >= end ? seam.Row(y) : picture.Row(y);
+    wanted(y + 1);
+    const std::uint8_t* row = picture.Row(y);
     std::memcpy(inside, row, rowBytes);
     for (int x = 1; x <= halfWidth; ++x) {  // the edge pixels repeated
       std::memcpy(inside - 3 * x, row, 3);
@@ -288,9 +249,9 @@ void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
 
   std::vector<const std::uint8_t*> above(taps), below(taps);
   const int last = height - 1;
-  for (int y = std::max(0, begin - halfWidth); y < std::min(height, begin + halfWidth); ++y)
+  for (int y = 0; y < std::min(height, halfWidth); ++y)
     rowPass(y);
-  for (int y = begin; y < end; ++y) {
+  for (int y = 0; y < height; ++y) {
     if (y + halfWidth <= last)
       rowPass(y + halfWidth);
     for (std::size_t k = 0; k < taps; ++k) {
@@ -299,8 +260,7 @@ void BlurBand(const Pixels& picture, int begin, int end, const BandSeam& seam,
       below[k] = ringRow(ClampIndex(0, last, y + offset));
     }
     BlurBytes(above.data(), below.data(), picture.Row(y), static_cast<int>(rowBytes), kernel, use);
-    if (done)
-      done(y + 1);
+    done(y + 1);
   }
 }
 
@@ -347,39 +307,13 @@ std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel) {
   return result;
 }
 
-BlurInstructions BestBlurInstructions() {
-  static const BlurInstructions best = [] {
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni"))
-      return BlurInstructions::Avx512Vnni;
-    return __builtin_cpu_supports("avx2") ? BlurInstructions::Avx2 : BlurInstructions::Portable;
-  }();
-  return best;
-}
 
 void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel,
                              const RowsWanted& wanted, const RowsDone& done,
-                             BlurInstructions use) {
+                             VectorInstructions use) {
   const int height = bitmap.height();
   if (bitmap.width() == 0 || height == 0)
     return;
-  const Pixels picture{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height};
-  BlurBand(picture, 0, height, BandSeam(picture, height, kernel.halfWidth), kernel, use, wanted,
-           done);
-}
-
-void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel, BlurInstructions use) {
-  const int height = bitmap.height();
-  if (bitmap.width() == 0 || height == 0)
-    return;
-  const Pixels picture{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height};
-  const std::size_t rowCost = 3 * static_cast<std::size_t>(picture.width) * (kernel.halfWidth + 1U);
-  const int split = SplitPays(height, rowCost) ? height / 2 : height;
-  const BandSeam seam(picture, split, kernel.halfWidth);
-  if (split == height) {
-    BlurBand(picture, 0, height, seam, kernel, use);
-    return;
-  }
-  HelperThread::Instance().RunBoth([&] { BlurBand(picture, split, height, seam, kernel, use); },
-                                   [&] { BlurBand(picture, 0, split, seam, kernel, use); });
+  BlurInOrder(Pixels{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), height}, kernel, use,
+              wanted, done);
 }

@@ -4,12 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "GaussianBlur.h"
+#include "BlurParts.h"
+#include "VectorInstructions.h"
 
 class QImage;
 
 // A blur kernel whose float weights are all integers times 2^-shift. For such kernels the
-// reference blur's double sums never round, so its truncated result is exactly
+// one-pixel-at-a-time blur's double sums never round, so its truncated result is exactly
 // min(255, (sum of weight * byte) >> shift) computed in integers, in any order.
 struct IntegerKernel {
   int halfWidth = 0;
@@ -24,21 +25,12 @@ struct IntegerKernel {
 };
 
 // Nothing when the kernel does not meet those conditions (asymmetric, too fine, too coarse),
-// so the caller falls back to the reference blur.
+// so the caller falls back to the one-pixel-at-a-time blur.
 std::optional<IntegerKernel> MakeIntegerKernel(const BlurKernel& kernel);
 
-// The instruction sets the fast blur is written for; each gives identical bytes.
-// Avx512Vnni also takes the byte permutes of AVX-512 VBMI.
-enum class BlurInstructions { Portable, Avx2, Avx512Vnni };
-// The best that this processor has.
-BlurInstructions BestBlurInstructions();
-
-// Rows, then columns, with repeated edges, on both cores for large pictures. Identical bytes to
-// the reference blur.
-void FastGaussianBlur(QImage& bitmap, const IntegerKernel& kernel,
-                      BlurInstructions use = BestBlurInstructions());
-// The same on the calling thread alone, from the top row down, telling each finished row, so
-// that another thread can take the rows while the rest is blurred.
+// Rows, then columns, with repeated edges, on the calling thread alone, from the top row down,
+// telling each finished row, so that another thread can take the rows while the rest is blurred.
+// Identical bytes to the one-pixel-at-a-time blur, with every instruction set.
 void FastGaussianBlurInOrder(QImage& bitmap, const IntegerKernel& kernel,
                              const RowsWanted& wanted, const RowsDone& done,
-                             BlurInstructions use = BestBlurInstructions());
+                             VectorInstructions use = BestVectorInstructions());

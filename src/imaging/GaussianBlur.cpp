@@ -36,14 +36,6 @@ void MakeBlurKernel(BlurKernel& kernel, double radius, double largest, double gr
     kernel.weights[k + 100] = static_cast<float>(kernel.Weight(k) / sum);
 }
 
-int ClampIndex(int low, int high, int value) {
-  if (value > high)
-    return high;
-  if (value < low)
-    return low;
-  return value;
-}
-
 std::uint8_t ClampToByte(double x) {
   if (x < 0)
     return 0;
@@ -82,7 +74,7 @@ std::optional<BlurKernel> KernelFor(const QImage& bitmap, double radius) {
   return kernel;
 }
 
-// Rows, then columns, one pixel at a time.
+// Rows, then columns, one pixel at a time: for kernels that the fast blur cannot hold.
 void BlurStraightforward(QImage& bitmap, const BlurKernel& kernel) {
   const int width = bitmap.width();
   const int height = bitmap.height();
@@ -105,21 +97,6 @@ void BlurStraightforward(QImage& bitmap, const BlurKernel& kernel) {
 }
 
 }  // namespace
-
-void GaussianBlurReference(QImage& bitmap, double radius) {
-  if (const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius))
-    BlurStraightforward(bitmap, *kernel);
-}
-
-void GaussianBlur(QImage& bitmap, double radius) {
-  const std::optional<BlurKernel> kernel = KernelFor(bitmap, radius);
-  if (!kernel)
-    return;
-  if (const std::optional<IntegerKernel> exact = MakeIntegerKernel(*kernel))
-    FastGaussianBlur(bitmap, *exact);
-  else
-    BlurStraightforward(bitmap, *kernel);
-}
 
 void GaussianBlurInOrder(QImage& bitmap, double radius, const RowsWanted& rowsWanted,
                          const RowsDone& rowsDone) {

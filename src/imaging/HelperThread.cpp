@@ -33,6 +33,7 @@ void HelperThread::Serve() {
       failure_ = std::current_exception();
     }
     done_.store(true, std::memory_order_release);
+    done_.notify_one();
     hold.lock();
   }
 }
@@ -56,10 +57,10 @@ void HelperThread::RunBoth(const std::function<void()>& there, const std::functi
   } catch (...) {
     failure = std::current_exception();
   }
-  // The helper's part is about as long as this one: wait for it without sleeping. It may use
-  // what the caller holds until it is done, even when this part failed.
-  while (!done_.load(std::memory_order_acquire))
-    std::this_thread::yield();
+  // The helper may use what the caller holds until it is done, even when this part failed: wait
+  // for it, asleep, since on two cores the camera's thread needs the other one meanwhile. No time
+  // limit: the helper's part is computing work of the caller's that always comes to an end.
+  done_.wait(false, std::memory_order_acquire);
   const std::exception_ptr helperFailure = std::exchange(failure_, nullptr);
   if (failure)
     std::rethrow_exception(failure);

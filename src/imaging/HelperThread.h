@@ -19,10 +19,6 @@ public:
   // is busy runs both parts itself.
   void RunBoth(const std::function<void()>& there, const std::function<void()>& here);
 
-  // Whether work is split at all; the benchmarks compare one core with two.
-  static void SetEnabled(bool enabled) { enabled_ = enabled; }
-  static bool Enabled() { return enabled_; }
-
   HelperThread(const HelperThread&) = delete;
   HelperThread& operator=(const HelperThread&) = delete;
 
@@ -31,7 +27,6 @@ private:
   ~HelperThread();
   void Serve();
 
-  static inline std::atomic<bool> enabled_{true};
   std::mutex busy_;
   std::mutex lock_;
   std::condition_variable wake_;

@@ -72,7 +72,3 @@ void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& 
   if (compressed.empty() || !file.Write({std::as_bytes(std::span(compressed))}) || !file.Commit(false))
     throw CannotCreate(path, file.Error() ? file.Error() : EIO);
 }
-
-void WriteJpeg(const QImage& picture, int quality, const QString& path) {
-  WriteJpegFile(CompressJpeg(picture, quality), path);
-}

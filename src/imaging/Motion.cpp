@@ -3,21 +3,9 @@
 #include <QImage>
 #include <cmath>
 #include <cstring>
-// GCC 12's AVX-512 headers start some results from an undefined vector and then warn about it
-// (GCC bug 105593, fixed in GCC 13).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
 
 #include "BothCores.h"
-
-const QRgb MotionPalette[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-    qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
-};
+#include "VectorIntrinsics.h"
 
 namespace {
 
@@ -60,7 +48,7 @@ struct DeinterleaveMasks {
 
 const DeinterleaveMasks Deinterleave;
 
-__attribute__((target("avx2"))) __m256i Gather(const __m256i chunks[3], int colour) {
+LORVEX_TARGET_AVX2 __m256i Gather(const __m256i chunks[3], int colour) {
   __m256i gathered = _mm256_setzero_si256();
   for (int chunk = 0; chunk < 3; ++chunk) {
     const __m256i mask = _mm256_broadcastsi128_si256(
@@ -71,7 +59,7 @@ __attribute__((target("avx2"))) __m256i Gather(const __m256i chunks[3], int colo
 }
 
 // The classes of sixteen pixel sums as 16-bit lanes: 7, 1 and 7 more past each threshold.
-__attribute__((target("avx2"))) __m256i Classes(__m256i sums) {
+LORVEX_TARGET_AVX2 __m256i Classes(__m256i sums) {
   const __m256i above195 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(194));
   const __m256i above483 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(482));
   const __m256i above672 = _mm256_cmpgt_epi16(sums, _mm256_set1_epi16(671));
@@ -81,7 +69,7 @@ __attribute__((target("avx2"))) __m256i Classes(__m256i sums) {
       _mm256_and_si256(above483, _mm256_set1_epi16(1)));
 }
 
-__attribute__((target("avx2"))) __m256i LoadTwo(const std::uint8_t* low, const std::uint8_t* high) {
+LORVEX_TARGET_AVX2 __m256i LoadTwo(const std::uint8_t* low, const std::uint8_t* high) {
   return _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
@@ -89,8 +77,7 @@ __attribute__((target("avx2"))) __m256i LoadTwo(const std::uint8_t* low, const s
 
 // Thirty-two pixels at a time, sixteen in each half of the registers: gather the colour bytes,
 // add them, classify, pack two per byte.
-__attribute__((target("avx2"))) void ReduceRowAvx2(const std::uint8_t* pixels, std::uint8_t* out,
-                                                    int width) {
+LORVEX_TARGET_AVX2 void ReduceRowAvx2(const std::uint8_t* pixels, std::uint8_t* out, int width) {
   const __m256i nibbles = _mm256_set1_epi16(0x0110);  // even pixel times 16, odd pixel times 1
   const __m256i zero = _mm256_setzero_si256();
   int x = 0;
@@ -114,8 +101,6 @@ __attribute__((target("avx2"))) void ReduceRowAvx2(const std::uint8_t* pixels, s
   ReduceRowPortable(pixels, out, x, width);
 }
 
-#define LORVEX_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
 // Byte indexes that pick one colour of 32 pixels out of 96 bytes held in two overlapping
 // 64-byte registers (bytes 0..63, and 32..95 selected with bit 6), one pixel per 16-bit lane.
 struct ColourPicks {
@@ -136,7 +121,7 @@ const ColourPicks Picks;
 // Thirty-two pixels at a time: each colour moved into its own 16-bit lanes in pixel order and
 // added; the classes set by compare masks, already shifted to the high nibble for the left pixel
 // of each pair, and each pair folded into one byte.
-LORVEX_AVX512_VBMI void ReduceRowAvx512(const std::uint8_t* pixels, std::uint8_t* out, int width) {
+LORVEX_TARGET_AVX512 void ReduceRowAvx512(const std::uint8_t* pixels, std::uint8_t* out, int width) {
   constexpr __mmask64 lowBytes = 0x5555555555555555;
   const __m512i blueAt = _mm512_loadu_si512(Picks.picks[0]);
   const __m512i greenAt = _mm512_loadu_si512(Picks.picks[1]);
@@ -161,11 +146,11 @@ LORVEX_AVX512_VBMI void ReduceRowAvx512(const std::uint8_t* pixels, std::uint8_t
   ReduceRowPortable(pixels, out, x, width);
 }
 
-void ReduceRow(const std::uint8_t* pixels, std::uint8_t* out, int width, ReduceInstructions use) {
+void ReduceRow(const std::uint8_t* pixels, std::uint8_t* out, int width, VectorInstructions use) {
   switch (use) {
-    case ReduceInstructions::Avx512Vbmi: ReduceRowAvx512(pixels, out, width); break;
-    case ReduceInstructions::Avx2: ReduceRowAvx2(pixels, out, width); break;
-    case ReduceInstructions::Portable: ReduceRowPortable(pixels, out, 0, width); break;
+    case VectorInstructions::Avx512: ReduceRowAvx512(pixels, out, width); break;
+    case VectorInstructions::Avx2: ReduceRowAvx2(pixels, out, width); break;
+    case VectorInstructions::Portable: ReduceRowPortable(pixels, out, 0, width); break;
   }
 }
 
@@ -176,8 +161,7 @@ int CountDifferingPortable(const std::uint8_t* a, const std::uint8_t* b, int beg
   return differing;
 }
 
-__attribute__((target("avx2,popcnt"))) int CountDifferingAvx2(const std::uint8_t* a,
-                                                               const std::uint8_t* b, int n) {
+LORVEX_TARGET_AVX2 int CountDifferingAvx2(const std::uint8_t* a, const std::uint8_t* b, int n) {
   int differing = 0;
   int i = 0;
   for (; i + 32 <= n; i += 32) {
@@ -190,34 +174,14 @@ __attribute__((target("avx2,popcnt"))) int CountDifferingAvx2(const std::uint8_t
 }
 
 int CountDiffering(const std::uint8_t* a, const std::uint8_t* b, int n) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  return avx2 ? CountDifferingAvx2(a, b, n) : CountDifferingPortable(a, b, 0, n);
+  if (BestVectorInstructions() >= VectorInstructions::Avx2)
+    return CountDifferingAvx2(a, b, n);
+  return CountDifferingPortable(a, b, 0, n);
 }
 
 }  // namespace
 
-int ReducedFrame::PixelIndex(int x, int y) const {
-  const std::uint8_t byte = bits[static_cast<std::size_t>(y) * stride + x / 2];
-  return x % 2 ? byte & 0x0F : byte >> 4;
-}
-
-ReducedFrame ReduceForMotion(const QImage& frame) {
-  ReducedFrame reduced;
-  ReduceForMotion(frame, reduced);
-  return reduced;
-}
-
-ReduceInstructions BestReduceInstructions() {
-  static const ReduceInstructions best = [] {
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vbmi"))
-      return ReduceInstructions::Avx512Vbmi;
-    return __builtin_cpu_supports("avx2") ? ReduceInstructions::Avx2 : ReduceInstructions::Portable;
-  }();
-  return best;
-}
-
-void ReduceForMotion(const QImage& frame, ReducedFrame& reduced, ReduceInstructions use) {
+void ReduceForMotion(const QImage& frame, ReducedFrame& reduced, VectorInstructions use) {
   const QImage source =
       frame.format() == QImage::Format_BGR888 ? frame : frame.convertToFormat(QImage::Format_BGR888);
   reduced.width = source.width();

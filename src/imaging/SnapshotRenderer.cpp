@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
-#include <thread>
 
 #include "BmpReader.h"
 #include "CaptureDevice.h"
@@ -53,15 +52,6 @@ void ShadeBand(QImage& frame, int top, int height, ColorValue band) {
 }
 
 }  // namespace
-
-ColorValue BlendColor(ColorValue a, ColorValue b, int weight) {
-  ColorValue result = 0;
-  for (int shift : {0, 8, 16}) {
-    const int mixed = (weight * Channel(a, shift) + (255 - weight) * Channel(b, shift)) / 256;
-    result |= static_cast<ColorValue>(mixed) << shift;
-  }
-  return result;
-}
 
 QString CaptionFor(const SnapshotSettings& settings, const QDateTime& now, const QLocale& locale) {
   QString caption;
@@ -138,21 +128,27 @@ std::vector<unsigned char> RenderJpeg(QImage& frame, const QString& caption,
     return CompressJpeg(frame, quality);
   }
   const CaptionPlacement placement = PlaceCaption(frame, caption, settings);
+  // The rows final so far. The compression waits for them asleep: on two cores the camera's
+  // thread needs the other one while the blur runs. The blur always comes to the last row, or
+  // marks every row final when it fails, so no wait outlasts it.
   std::atomic<int> finished{0};
   const auto waitFor = [&finished](int rows) {
-    while (finished.load(std::memory_order_acquire) < rows)
-      std::this_thread::yield();
+    int now = 0;
+    while ((now = finished.load(std::memory_order_acquire)) < rows)
+      finished.wait(now, std::memory_order_acquire);
+  };
+  const auto finish = [&finished](int rows) {
+    finished.store(rows, std::memory_order_release);
+    finished.notify_one();
   };
   std::vector<unsigned char> compressed;
   HelperThread::Instance().RunBoth(
       [&] {
         try {
-          GaussianBlurInOrder(frame, settings.blurRadius, load, [&finished](int rows) {
-            finished.store(rows, std::memory_order_release);
-          });
+          GaussianBlurInOrder(frame, settings.blurRadius, load, finish);
         } catch (...) {
           // No more rows will come: let the compression run out, then the error is raised.
-          finished.store(frame.height(), std::memory_order_release);
+          finish(frame.height());
           throw;
         }
       },

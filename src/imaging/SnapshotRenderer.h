@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ColorValue.h"
-#include "GaussianBlur.h"
+#include "BlurParts.h"
 
 class CaptureDevice;
 class QDateTime;
@@ -27,9 +27,6 @@ struct SnapshotSettings {
 
 // The band's weight out of 255 in the caption rows.
 constexpr int BandWeight = 110;
-
-// Per channel (w * a + (255 - w) * b) div 256; the top byte of the inputs is ignored.
-ColorValue BlendColor(ColorValue a, ColorValue b, int weight);
 
 // The caption: date and time and/or the free text, with one blank before and after; empty when
 // neither is chosen (or the free text alone is empty).

@@ -136,10 +136,13 @@ void FtpClient::Rename(const std::string& from, const std::string& to) {
     renaming_ = false;
     return;
   }
-  if (Command("RNTO " + to).code / 100 == 2)
+  const Reply renamed = Command("RNTO " + to);
+  if (renamed.code / 100 == 2)
     return;
-  // Some servers will not rename over an existing file.
-  Expect(Command("DELE " + to), {200, 250}, "DELE");
+  // Some servers will not rename over an existing file; where the target cannot go either, the
+  // refused rename is the reason.
+  if (Command("DELE " + to).code / 100 != 2)
+    Expect(renamed, {250}, "RNTO");
   Expect(Command("RNFR " + from), {350}, "RNFR");
   Expect(Command("RNTO " + to), {200, 250}, "RNTO");
 }

@@ -36,7 +36,7 @@ LineProtocolClient::Reply LineProtocolClient::ReadReply(Socket::Deadline deadlin
   std::size_t size = 0;
   for (;;) {
     std::string line = control_.ReadLine(deadline);
-    const bool last = EndsReply(reply, line);  // the first line has its code from here on
+    const bool last = EndsReply(reply, line);  // a first line that passes begins with a code
     size += line.size();
     if (size > MaxReplySize)
       throw NetError("Reply too long");

@@ -65,8 +65,8 @@ protected:
   Socket control_{abort_};
 
 private:
-  // Raises the protocol's error when the line cannot come next in the reply read so far (the
-  // first line when it is empty); true when the line ends the reply.
+  // Raises the protocol's error when the line cannot come next in the reply read so far, and
+  // always when the reply's first line does not begin with a code; true when it ends the reply.
   virtual bool EndsReply(const Reply& sofar, const std::string& line) const = 0;
   // The reply as an error that refuses it shows it.
   virtual std::string Shown(const Reply& reply) const = 0;

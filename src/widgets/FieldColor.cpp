@@ -11,8 +11,3 @@ void SetFieldColor(QWidget* field, bool windowColor) {
                    windowColor ? standard.color(QPalette::Base) : standard.color(QPalette::Button));
   field->setPalette(palette);
 }
-
-bool HasWindowColor(const QWidget* field) {
-  return field->palette().color(QPalette::Base) ==
-         QApplication::palette(field).color(QPalette::Base);
-}

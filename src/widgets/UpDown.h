@@ -17,7 +17,6 @@ public:
   void SetPosition(int position);
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
-  QLineEdit* Associate() const { return associate_; }
   void Step(int delta);
 
 protected:

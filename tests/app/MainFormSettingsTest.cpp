@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "ErrorCollector.h"
-#include "FieldColor.h"
+#include "WindowColor.h"
 #include "FormEnvironment.h"
 #include "SnapshotRenderer.h"
 #include "TMainForm.h"

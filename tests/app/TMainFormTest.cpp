@@ -25,7 +25,7 @@
 
 #include "DialogAnswer.h"
 #include "ErrorCollector.h"
-#include "FieldColor.h"
+#include "WindowColor.h"
 #include "FormEnvironment.h"
 #include "TMainForm.h"
 #include "UpDown.h"

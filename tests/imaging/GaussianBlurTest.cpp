@@ -6,8 +6,8 @@
 
 #include "FastBlur.h"
 #include "GaussianBlur.h"
-#include "HelperThread.h"
 #include "RandomFrame.h"
+#include "ReferenceBlur.h"
 
 namespace {
 
@@ -15,6 +15,11 @@ QImage Uniform(int width, int height, int value) {
   QImage frame(width, height, QImage::Format_BGR888);
   frame.fill(QColor(value, value, value));
   return frame;
+}
+
+// The program's blur, the rows all there from the start.
+void Blur(QImage& frame, double radius) {
+  GaussianBlurInOrder(frame, radius, [](int) {}, [](int) {});
 }
 
 // Compares the pixel bytes only: the rows' padding is not part of the picture.
@@ -95,7 +100,7 @@ TEST(GaussianBlur, Clamps) {
 }
 
 TEST(GaussianBlur, AnEdgeOfBlackAndWhite) {
-  for (auto blur : {GaussianBlur, GaussianBlurReference}) {
+  for (auto blur : {Blur, GaussianBlurReference}) {
     QImage frame(12, 4, QImage::Format_BGR888);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 12; ++x)
@@ -117,7 +122,7 @@ TEST(GaussianBlur, UniformAreasNeverGetBrighter) {
                         {4, 100, 98},  {5, 100, 98},  {2, 255, 253}, {5, 1, 0}};
   for (const Case& c : cases) {
     QImage frame = Uniform(40, 30, c.value);
-    GaussianBlur(frame, c.radius);
+    Blur(frame, c.radius);
     EXPECT_EQ(frame, Uniform(40, 30, c.result)) << c.radius << "/" << c.value;
   }
 }
@@ -128,7 +133,7 @@ TEST(GaussianBlur, AOnePixelWidePictureIsMixedByTheColumnPassOnly) {
   for (int y = 0; y < 6; ++y)
     frame.setPixelColor(0, y, QColor(values[y], values[y], values[y]));
   QImage reference = frame;
-  GaussianBlur(frame, 1);
+  Blur(frame, 1);
   GaussianBlurReference(reference, 1);
   EXPECT_EQ(DifferingBytes(frame, reference), 0);
   EXPECT_EQ(frame.pixelColor(0, 2).red(), 76);  // as the row example, down the column
@@ -145,7 +150,7 @@ TEST(GaussianBlur, OnlyTwentyFourBitPicturesAreBlurred) {
       frame.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     const QImage before = frame;
     try {
-      GaussianBlur(frame, 1);
+      Blur(frame, 1);
       FAIL() << "no error for format " << format;
     } catch (const std::exception& error) {
       EXPECT_STREQ(error.what(), "GBlur only works for 24-bit bitmaps");
@@ -156,15 +161,15 @@ TEST(GaussianBlur, OnlyTwentyFourBitPicturesAreBlurred) {
 
 TEST(GaussianBlur, PicturesWithoutPixelsAreLeftAlone) {
   QImage empty;  // the toolkit keeps no format for a picture without pixels
-  GaussianBlur(empty, 3);
+  Blur(empty, 3);
   GaussianBlurReference(empty, 3);
   EXPECT_TRUE(empty.isNull());
 }
 
 // Small tests cannot tell a near miss: compare with the reference on large random frames too,
 // with sizes that are no multiple of a vector's bytes and bands whose seams fall anywhere (a
-// frame lower than the kernel's reach among them): on one core, split over two, and in order
-// with each row checked as it is reported finished.
+// frame lower than the kernel's reach among them), with each row checked as it is reported
+// finished.
 TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
   struct Case {
     int width, height;
@@ -183,10 +188,6 @@ TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
       return std::to_string(c.width) + "x" + std::to_string(c.height) + " radius " +
              std::to_string(c.radius) + " " + how;
     };
-    QImage fast = frame;
-    GaussianBlur(fast, c.radius);
-    EXPECT_EQ(DifferingBytes(fast, reference), 0) << where("two cores");
-
     // In order, the rows filled in only as the blur asks for them: a row read before it is
     // asked for still holds the filler and spoils the result.
     QImage inOrder = frame;
@@ -207,24 +208,19 @@ TEST(GaussianBlur, FastBlurMatchesTheReferenceByteForByte) {
     EXPECT_EQ(reported, c.height) << where("in order");
     EXPECT_EQ(DifferingBytes(inOrder, reference), 0) << where("in order");
 
-    // Every instruction set this processor has, down to the portable one, on one core and two.
+    // Every instruction set this processor has, down to the portable one.
     BlurKernel kernel;
     MakeBlurKernel(kernel, c.radius, 255, 1);
     const std::optional<IntegerKernel> exact = MakeIntegerKernel(kernel);
     if (!exact)
       continue;
-    for (const BlurInstructions use : {BlurInstructions::Portable, BlurInstructions::Avx2,
-                                       BlurInstructions::Avx512Vnni}) {
-      if (use > BestBlurInstructions())
+    for (const VectorInstructions use : {VectorInstructions::Portable, VectorInstructions::Avx2,
+                                         VectorInstructions::Avx512}) {
+      if (use > BestVectorInstructions())
         continue;
-      for (const bool twoCores : {false, true}) {
-        HelperThread::SetEnabled(twoCores);
-        QImage with = frame;
-        FastGaussianBlur(with, *exact, use);
-        EXPECT_EQ(DifferingBytes(with, reference), 0)
-            << where(twoCores ? "two cores" : "one core") << " set " << static_cast<int>(use);
-      }
-      HelperThread::SetEnabled(true);
+      QImage with = frame;
+      FastGaussianBlurInOrder(with, *exact, [](int) {}, [](int) {}, use);
+      EXPECT_EQ(DifferingBytes(with, reference), 0) << where("set ") << static_cast<int>(use);
     }
   }
 }

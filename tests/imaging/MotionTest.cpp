@@ -4,6 +4,7 @@
 
 #include "Motion.h"
 #include "RandomFrame.h"
+#include "ReducedFrames.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(Motion, GreyClassesAndTies) {
   };
   for (const Case& c : cases) {
     const ReducedFrame reduced = ReduceForMotion(Filled(3, 1, c.colour));
-    EXPECT_EQ(reduced.PixelIndex(0, 0), c.index) << c.colour.name().toStdString();
-    EXPECT_EQ(reduced.PixelIndex(2, 0), c.index);
+    EXPECT_EQ(PixelIndex(reduced, 0, 0), c.index) << c.colour.name().toStdString();
+    EXPECT_EQ(PixelIndex(reduced, 2, 0), c.index);
   }
 }
 
@@ -83,16 +84,16 @@ TEST(Motion, ReducedLayoutHoldsTwoPixelsAByte) {
 TEST(Motion, WideFramesReduceAsTheDefinitionSays) {
   for (const auto& [width, height] : {std::pair{333, 61}, {701, 301}}) {
     const QImage frame = RandomFrame(width, height, static_cast<quint32>(width));
-    for (const ReduceInstructions use : {ReduceInstructions::Portable, ReduceInstructions::Avx2,
-                                         ReduceInstructions::Avx512Vbmi}) {
-      if (use > BestReduceInstructions())
+    for (const VectorInstructions use : {VectorInstructions::Portable, VectorInstructions::Avx2,
+                                         VectorInstructions::Avx512}) {
+      if (use > BestVectorInstructions())
         continue;
       ReducedFrame reduced;
       ReduceForMotion(frame, reduced, use);
       for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
           const QColor c = frame.pixelColor(x, y);
-          ASSERT_EQ(reduced.PixelIndex(x, y), NearestPaletteIndex(c.red(), c.green(), c.blue()))
+          ASSERT_EQ(PixelIndex(reduced, x, y), NearestPaletteIndex(c.red(), c.green(), c.blue()))
               << width << "x" << height << " at " << x << "," << y << " set " << static_cast<int>(use);
         }
     }
@@ -148,5 +149,5 @@ TEST(Motion, TheSpareHalfOfAnOddRowAndThePaddingNeverCount) {
 TEST(Motion, FramesOfOtherDepthsAreBroughtToTwentyFourBits) {
   QImage frame(4, 2, QImage::Format_RGB32);
   frame.fill(QColor(255, 255, 255));
-  EXPECT_EQ(ReduceForMotion(frame).PixelIndex(3, 1), 15);
+  EXPECT_EQ(PixelIndex(ReduceForMotion(frame), 3, 1), 15);
 }

@@ -14,10 +14,10 @@
 #include <jpeglib.h>
 
 #include "DateTimeText.h"
-#include "GaussianBlur.h"
 #include "GstCapture.h"
 #include "JpegWriter.h"
 #include "RandomFrame.h"
+#include "ReferenceBlur.h"
 #include "SnapshotRenderer.h"
 
 namespace {
@@ -78,12 +78,25 @@ protected:
 
 }  // namespace
 
-TEST(BlendColor, MixesTheBandIntoThePixel) {
-  EXPECT_EQ(BlendColor(ColorBlack, ColorWhite, BandWeight), MakeColorValue(144, 144, 144));
-  EXPECT_EQ(BlendColor(ColorWhite, MakeColorValue(200, 200, 200), BandWeight),
-            MakeColorValue(222, 222, 222));
-  EXPECT_EQ(BlendColor(ColorWhite, ColorWhite, BandWeight), MakeColorValue(254, 254, 254));
-  EXPECT_EQ(BlendColor(0xFF0000FF, 0xAA000000, 255), MakeColorValue(254, 0, 0));  // top bytes ignored
+// Per channel (w * band + (255 - w) * pixel) div 256, w being the band's weight.
+TEST(Caption, TheBandMixesIntoThePixel) {
+  struct Case {
+    ColorValue band;
+    QColor pixel, expected;
+  };
+  const Case cases[] = {{ColorBlack, Qt::white, QColor(144, 144, 144)},
+                        {ColorWhite, QColor(200, 200, 200), QColor(222, 222, 222)},
+                        {ColorWhite, Qt::white, QColor(254, 254, 254)},
+                        {0xAA0000FF, Qt::black, QColor(109, 0, 0)}};  // the top byte ignored
+  for (const Case& c : cases) {
+    QImage frame(200, 60, QImage::Format_BGR888);
+    frame.fill(c.pixel);
+    SnapshotSettings settings;
+    settings.band = c.band;
+    settings.font.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+    StampCaption(frame, QStringLiteral(" x "), settings);
+    EXPECT_EQ(frame.pixelColor(0, 0), c.expected) << c.band;  // the text does not reach the edge
+  }
 }
 
 TEST(Caption, DateTimeAndFreeText) {
@@ -163,9 +176,14 @@ TEST(Caption, TheBandBlendsEveryChannelOfEveryPixel) {
       if (x >= 60 && x < 143)
         continue;
       const QColor old = before.pixelColor(x, y);
-      const ColorValue oldValue = MakeColorValue(old.red(), old.green(), old.blue());
-      const QColor expected =
-          y < bandRows ? ToQColor(BlendColor(settings.band, oldValue, BandWeight)) : old;
+      const QColor band = ToQColor(settings.band);
+      const auto blend = [](int band, int pixel) {
+        return (BandWeight * band + (255 - BandWeight) * pixel) / 256;
+      };
+      const QColor expected = y < bandRows ? QColor(blend(band.red(), old.red()),
+                                                    blend(band.green(), old.green()),
+                                                    blend(band.blue(), old.blue()))
+                                           : old;
       ASSERT_EQ(frame.pixelColor(x, y), expected) << x << "," << y;
     }
 }
@@ -185,7 +203,7 @@ TEST(RenderJpeg, GivesTheBytesOfTheStepsOneAfterTheOther) {
         settings.blurRadius = radius;
         QImage expected = frame;
         if (radius > 0)
-          GaussianBlur(expected, radius);
+          GaussianBlurReference(expected, radius);
         StampCaption(expected, caption, settings);
         // The rows filled in only when asked for, on the blur's thread, as the capture file's
         // rows are: one used before it is asked for still holds the filler.
@@ -222,7 +240,7 @@ TEST(RenderJpeg, RaisesAFailedLoadAfterBothThreadsStopped) {
   }
 
   QImage expected = frame;
-  GaussianBlur(expected, 1);
+  GaussianBlurReference(expected, 1);
   rendered = frame;
   EXPECT_EQ(RenderJpeg(rendered, QString(), settings, [](int) {}), CompressJpeg(expected, 50));
 }

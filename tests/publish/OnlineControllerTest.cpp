@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "FieldColor.h"
 #include "TestCertificates.h"
+#include "WindowColor.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "FrameSequenceCapture.h"
 #include "JpegWriter.h"
 #include "MailNotification.h"
+#include "ReducedFrames.h"
 #include "SoundPlayer.h"
 #include "SurveillanceMonitor.h"
 #include "SurveillancePaths.h"
@@ -136,7 +137,7 @@ TEST_F(SurveillanceMonitorTest, TheMotionPictureIsTheWholeFrameAtQualityEighty) 
   ASSERT_EQ(LocalPictures(), QStringList{name});
 
   const QString expected = temp.path() + QStringLiteral("/expected.jpg");
-  WriteJpeg(moved, 80, expected);
+  WriteJpegFile(CompressJpeg(moved, 80), expected);
   QFile written(folder.path() + QStringLiteral("/pictures/") + name);
   QFile reference(expected);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
