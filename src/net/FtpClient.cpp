@@ -59,7 +59,7 @@ std::string FtpClient::Shown(const Reply& reply) const {
 // the control connection may still wait for it (no reply yet), the session is opened afresh.
 class FtpClient::ActiveFailed {
 public:
-  bool inStep;
+  bool controlInStep;  // the server has answered everything sent
 };
 
 void FtpClient::SetSecurity(Tls tls, const std::string& trustedCertificate) {
@@ -154,7 +154,7 @@ void FtpClient::Transfer(const LocalFile& file, const std::string& name) {
       return;
     } catch (const ActiveFailed& failed) {
       passive_ = true;
-      if (!failed.inStep) {
+      if (!failed.controlInStep) {
         // The server may still be trying to reach this side: a fresh session.
         control_.Close();
         ConnectAndLogin();
