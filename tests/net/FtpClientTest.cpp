@@ -490,3 +490,17 @@ TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
   EXPECT_EQ(torn, 0) << "of " << reads << " reads during " << stores << " stores";
   EXPECT_GT(reads, 600);
 }
+
+// A server that refuses EPSV gets PASV; the data connection goes to the control connection's
+// peer, never to the address the PASV reply names.
+TEST(FtpClient, PassiveFallsBackToPasvAndIgnoresTheAddressItNames) {
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("pasv"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.SetPassive(true);
+  ftp.ConnectAndLogin();
+  ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 2500)), "webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 2500"), 5000))
+      << server.server.Output().toStdString();
+}

@@ -16,6 +16,8 @@ usage: scripted_ftp.py MODE
   echopass  refuses PASS with a reply that repeats the command, password and all
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
+  pasv      refuses EPSV; answers PASV naming 192.0.2.99, an address that is not its own, with
+            the port it listens on for the data connection
   nooverwrite  renames (RNFR, RNTO), but refuses RNTO onto a name already stored; DELE removes
             a name. Every other mode refuses RNFR and DELE as not implemented
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
@@ -76,6 +78,7 @@ def serve(conn, mode):
         send("220 scripted")
     data_address = None
     stored = set()
+    passive = None
     renaming = None
     for line in lines(conn):
         command, _, argument = line.partition(" ")
@@ -108,6 +111,10 @@ def serve(conn, mode):
             parts = [int(p) for p in argument.split(",")]
             data_address = (".".join(map(str, parts[:4])), parts[4] * 256 + parts[5])
             send("200 port set")
+        elif command == "PASV" and mode == "pasv":
+            passive = socket.create_server(("127.0.0.1", 0))
+            port = passive.getsockname()[1]
+            send("227 Entering Passive Mode (192,0,2,99,%d,%d)" % (port >> 8, port & 0xFF))
         elif command == "STOR":
             send("150 opening data connection")
             if mode == "thief":
@@ -121,10 +128,15 @@ def serve(conn, mode):
                     pass
                 stranger.close()
                 print("THIEF", len(stolen), flush=True)
-            data = socket.socket()
-            if mode == "dripdata":
-                data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            data.connect(data_address)
+            if passive:
+                data, _ = passive.accept()
+                passive.close()
+                passive = None
+            else:
+                data = socket.socket()
+                if mode == "dripdata":
+                    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                data.connect(data_address)
             received = b""
             while chunk := data.recv(4096 if mode == "dripdata" else 65536):
                 received += chunk
