@@ -11,6 +11,7 @@
 #include "HomeNetwork.h"
 #include "NetError.h"
 #include "ResponsiveWait.h"
+#include "SilentResolver.h"
 #include "TestCertificates.h"
 #include "UntrustedCertificate.h"
 
@@ -503,4 +504,29 @@ TEST(FtpClient, PassiveFallsBackToPasvAndIgnoresTheAddressItNames) {
   ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 2500)), "webcam.jpg");
   EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 2500"), 5000))
       << server.server.Output().toStdString();
+}
+
+// A host name that resolves to ::1 and 127.0.0.1, with the server on only one of them: each
+// address is tried in the resolver's order until one connects. The name is in the hosts file of
+// a namespace of the test's own, where a copy of this test runs with its servers.
+TEST(FtpClient, TriesEachAddressOfTheHostName) {
+  if (!SilentResolver::Inside()) {
+    SilentResolver resolver;
+    if (!resolver.Made())
+      GTEST_SKIP() << "cannot make a network namespace (ip netns needs root): the dual-stack name is not tried";
+    QString output;
+    EXPECT_TRUE(resolver.RunInside(QStringLiteral("FtpClient.TriesEachAddressOfTheHostName"), output))
+        << output.toStdString();
+    return;
+  }
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 20000);
+  for (const char* address : {"::1", "127.0.0.1"}) {
+    PyFtpd ftpd(PyFtpd::Options{QString::fromLatin1(address)});
+    FtpClient ftp;
+    ftp.SetServer(SilentResolver::DualStackName, ftpd.server.Port(), "webcam", "s3cret");
+    ftp.ConnectAndLogin();
+    ftp.Store(Local(file), "webcam.jpg");
+    EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), ReadAll(file)) << address;
+  }
 }

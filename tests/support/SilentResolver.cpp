@@ -31,6 +31,11 @@ SilentResolver::SilentResolver()
   made_ = made_ && resolver.open(QIODevice::WriteOnly) &&
           resolver.write("nameserver 127.0.0.1\noptions timeout:30 attempts:5\n") > 0;
   resolver.close();
+  QFile hosts(folder_ + QStringLiteral("/hosts"));
+  made_ = made_ && hosts.open(QIODevice::WriteOnly) &&
+          hosts.write(QByteArray("127.0.0.1 localhost\n::1 ") + DualStackName + "\n127.0.0.1 " +
+                      DualStackName + "\n") > 0;
+  hosts.close();
   if (made_)
     nameServer_ = std::make_unique<ServerProcess>(
         QStringLiteral("ip"),
@@ -43,6 +48,7 @@ SilentResolver::SilentResolver()
 SilentResolver::~SilentResolver() {
   nameServer_.reset();
   QFile::remove(folder_ + QStringLiteral("/resolv.conf"));
+  QFile::remove(folder_ + QStringLiteral("/hosts"));
   QDir().rmdir(folder_);
   Run(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), name_});
 }

@@ -7,11 +7,13 @@
 class ServerProcess;
 
 // A network namespace of the test's own whose resolver (/etc/netns/<name>/resolv.conf) is a name
-// server that reads every query and never answers. A test runs a copy of itself inside it, where
-// every lookup of a name hangs. The namespace, its resolver file and the name server go when this
-// ends.
+// server that reads every query and never answers, and whose hosts file names DualStackName at
+// ::1 and 127.0.0.1. A test runs a copy of itself inside it, where the lookup of any other name
+// hangs. The namespace, its files and the name server go when this ends.
 class SilentResolver {
 public:
+  static constexpr const char* DualStackName = "dual-stack.lorvex.test";
+
   SilentResolver();
   ~SilentResolver();
   SilentResolver(const SilentResolver&) = delete;
