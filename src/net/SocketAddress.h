@@ -14,7 +14,6 @@ public:
   socklen_t Length() const { return length_; }
   // For the calls that fill it in.
   socklen_t* LengthField() { return &length_; }
-  static constexpr socklen_t Capacity() { return sizeof(sockaddr_storage); }
 
   int Family() const { return storage_.ss_family; }
   bool IsIpv6() const { return Family() == AF_INET6; }

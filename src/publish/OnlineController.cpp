@@ -114,7 +114,8 @@ void OnlineController::GoOnline() {
     ++state_.OnlineCount;
     state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
     controls_.TimerRetry->start();
-    qCInfo(PublishLog).noquote() << "Online at" << ServerName();
+    qCInfo(PublishLog).noquote() << "Online at" << ServerName()
+                                 << (ftp_.Encrypted() ? "over TLS" : "in clear");
   } catch (const std::exception& error) {
     // The status line names the host; the reason is in its tooltip and the log.
     const QString reason =

@@ -255,7 +255,7 @@ TEST(FtpClient, StoresOverIpv6) {
   QTemporaryDir local;
   const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 40000);
   {
-    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("::1")});
+    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("::1"), {}, {}});
     FtpClient ftp;
     ftp.SetServer("::1", ftpd.server.Port(), "webcam", "s3cret");
     ftp.ConnectAndLogin();
@@ -522,7 +522,7 @@ TEST(FtpClient, TriesEachAddressOfTheHostName) {
   QTemporaryDir local;
   const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 20000);
   for (const char* address : {"::1", "127.0.0.1"}) {
-    PyFtpd ftpd(PyFtpd::Options{QString::fromLatin1(address)});
+    PyFtpd ftpd(PyFtpd::Options{QString::fromLatin1(address), {}, {}});
     FtpClient ftp;
     ftp.SetServer(SilentResolver::DualStackName, ftpd.server.Port(), "webcam", "s3cret");
     ftp.ConnectAndLogin();
