@@ -9,13 +9,25 @@
 #   scripts/virtual-camera.sh snow DIR    shows full-frame snow: motion in every frame
 #   scripts/virtual-camera.sh unplug DIR  removes the camera's node, as pulling the cable does
 #   scripts/virtual-camera.sh plug DIR    makes the node again, as plugging the camera back does
+#   plug DIR second / unplug DIR second   the same for a second camera, "Lorvex Second Camera",
+#                                         which start does not make
 #
 # start empties DIR first: give it a folder of its own.
 # A program finds the camera with PIPEWIRE_RUNTIME_DIR=DIR/run in its environment.
 set -euo pipefail
 
-camera_name="Lorvex Test Camera"
-node_name=lorvex-test-camera
+usage() { echo "usage: $0 start|stop|still|snow|unplug|plug DIR [second]" >&2; exit 2; }
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$3" = second ]; } || usage
+action=$1
+dir=$2
+
+if [ "${3:-}" = second ]; then
+  camera_name="Lorvex Second Camera"
+  node_name=lorvex-second-camera
+else
+  camera_name="Lorvex Test Camera"
+  node_name=lorvex-test-camera
+fi
 # The camera node's properties, for the daemon's configuration and for plugging it back.
 node_properties="factory.name = videotestsrc
       library.name = videotestsrc/libspa-videotestsrc
@@ -23,11 +35,6 @@ node_properties="factory.name = videotestsrc
       node.description = \"$camera_name\"
       media.class = Video/Source
       node.suspend-on-idle = true"
-
-usage() { echo "usage: $0 start|stop|still|snow|unplug|plug DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
-action=$1
-dir=$2
 
 source "$(dirname "$0")/stop-recorded.sh"
 

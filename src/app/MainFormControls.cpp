@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "DigitKeyFilter.h"
+#include "PageSwitchKeys.h"
 #include "PasswordMask.h"
 #include "UpDown.h"
 
@@ -89,6 +90,10 @@ void MainFormControls::BuildControls(QWidget* form) {
   BuildOptionsPage(TabSheetOptions);
   BuildExtraPage(TabSheetExtra);
   BuildTimers(form);
+
+  auto* pageKeys = new PageSwitchKeys(PageControl);
+  for (QComboBox* list : PageControl->findChildren<QComboBox*>())
+    list->installEventFilter(pageKeys);
 
   auto* digits = new DigitKeyFilter(form);
   EditPort->installEventFilter(digits);

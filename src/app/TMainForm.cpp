@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QSlider>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "CaptionFontDialog.h"
 #include "ChatAnnouncement.h"
 #include "Connectivity.h"
+#include "DialogStartFolders.h"
 #include "ErrorReport.h"
 #include "FieldColor.h"
 #include "FtpClient.h"
@@ -74,8 +77,9 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   Capture = std::make_unique<GstCapture>(VideoCap);
   Renderer = std::make_unique<SnapshotRenderer>(*Capture);
   FTP = std::make_unique<FtpClient>();
-  Uploads = std::make_unique<UploadCycle>(PublishingControls(), State, *FTP, *connectivity_,
-                                          [this](const QString& target) { SaveAsJPEG(target); });
+  Uploads = std::make_unique<UploadCycle>(
+      PublishingControls(), State, *FTP, *connectivity_,
+      [this](const QString& target) { return SaveAsJPEG(target); });
   Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
                                               *Uploads);
   Chat = std::make_unique<WeeChatFifo>();
@@ -90,6 +94,13 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   // The tray says what the preview area says while the camera is lost.
   connect(Capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
     Tray->Icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+  });
+  // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
+  connect(Capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
+    const QSignalBlocker unchosen(ComboBoxDriver);
+    ComboBoxDriver->clear();
+    ComboBoxDriver->addItems(drivers);
+    ComboBoxDriver->setCurrentIndex(Capture->DriverIndex());
   });
   Sound = std::make_unique<SoundPlayer>();
   Mail = std::make_unique<MailNotifier>(
@@ -242,16 +253,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // Minimising hides the window instead, in its place and size; the tray icon brings it back.
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable_) {
-    QTimer::singleShot(0, this, [this] {
-      hide();
-      setWindowState(windowState() & ~Qt::WindowMinimized);
-    });
-  }
+  // The minimised mark stays until it is shown (showEvent): clearing it on the hidden window
+  // would map it again.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayUsable_)
+    QTimer::singleShot(0, this, [this] { hide(); });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Hidden by a minimise, it keeps the mark until it is shown again: it comes back un-minimised.
+  if (isMinimized())
+    setWindowState(windowState() & ~Qt::WindowMinimized);
   FormShow();
 }
 
@@ -281,6 +293,9 @@ void TMainForm::FormDestroy() {
   Tray->Remove();
   if (!State.CaptureFile.isEmpty())
     QFile::remove(State.CaptureFile);
+  // Each time online had an upload file of its own; the worker is done with them.
+  for (int number = 1; number <= State.OnlineCount; ++number)
+    QFile::remove(UploadFileName(State.TempDir, number));
   Surveillance.reset();
   Tray.reset();
   Announcement.reset();
@@ -336,8 +351,8 @@ SnapshotSettings TMainForm::CurrentSnapshotSettings() const {
   return settings;
 }
 
-void TMainForm::SaveAsJPEG(const QString& target) {
-  Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
+bool TMainForm::SaveAsJPEG(const QString& target) {
+  return Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
 }
 
 QString TMainForm::GrabTempFile() const {
@@ -354,9 +369,13 @@ void TMainForm::ButtonGrabClick() {
                  dialog.setDefaultSuffix(QStringLiteral("jpg"));
                  // The chosen file is replaced without a question, as the grab always did.
                  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                 dialog.setDirectory(DialogStartFolders::ForGrab(lastGrabFolder_));
                  dialog.selectFile(proposedName);
-                 return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0)
-                                                           : QString();
+                 if (dialog.exec() != QDialog::Accepted)
+                   return QString();
+                 const QString chosen = dialog.selectedFiles().value(0);
+                 lastGrabFolder_ = QFileInfo(chosen).path();
+                 return chosen;
                });
 }
 
@@ -382,7 +401,9 @@ void TMainForm::ButtonAboutClick() {
 }
 
 void TMainForm::ButtonSurvLocalPathClick() {
-  const QString folder = BrowseForFolder(QStringLiteral("Destination Folder"), this);
+  const QString folder =
+      BrowseForFolder(QStringLiteral("Destination Folder"),
+                      DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
                                               : IncludeTrailingBackslash(folder));
 }
@@ -393,6 +414,7 @@ void TMainForm::ButtonSurvSoundClick() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("Windows Waveform (WAV) (*.wav)"));
+  dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
   if (dialog.exec() == QDialog::Accepted)
     EditSurvSoundPath->setText(dialog.selectedFiles().value(0));
 }

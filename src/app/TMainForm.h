@@ -68,9 +68,9 @@ public:
   void TrackBarBlurChange();
   void TrackBarCompChange();
   void CheckBoxATxtClick();
-  // Renders the current frame with the caption and JPEG settings of the controls; writes nothing
-  // when no frame can be had.
-  void SaveAsJPEG(const QString& target);
+  // Renders the current frame with the caption and JPEG settings of the controls; false, writing
+  // nothing, when no frame can be had.
+  bool SaveAsJPEG(const QString& target);
   SnapshotSettings CurrentSnapshotSettings() const;
   QString GrabTempFile() const;
   void ButtonGrabClick();
@@ -106,6 +106,8 @@ private:
   PrivateTempDir tempDir_;
   bool starting_ = false;
   bool trayUsable_ = false;
+  // Where the grab's save dialog opens next; empty until a grab was saved in this run.
+  QString lastGrabFolder_;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;

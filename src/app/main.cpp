@@ -1,12 +1,18 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <memory>
 
 #include "AppIcon.h"
+#include "AppLog.h"
 #include "ErrorReport.h"
 #include "SettingsLocation.h"
+#include "SignalClose.h"
+#include "SingleInstance.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
+#include "TempDir.h"
+#include "TrayIcon.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -17,17 +23,35 @@ int main(int argc, char* argv[]) {
   application.setQuitOnLastWindowClosed(false);
 
   const QString settingsFile = SettingsFileFor(QCoreApplication::applicationDirPath());
+  // Before the camera and the temporary files are touched: a second copy only calls the first.
+  const QString privateDir = LocateTempDir();
+  std::unique_ptr<SingleInstance> instance;
+  if (privateDir.isEmpty())
+    qCWarning(AppLog) << "No private temporary directory: a second start is not detected";
+  else
+    instance = std::make_unique<SingleInstance>(privateDir, settingsFile);
+  if (instance && !instance->First())
+    return instance->Answered() ? 0 : 1;
+
   std::unique_ptr<TMainForm> mainForm;
   try {
     mainForm = std::make_unique<TMainForm>(settingsFile);
   } catch (const std::exception& error) {
-    ErrorReport::Show(QString::fromLocal8Bit(error.what()));  // no place for temporary files
+    // No place for temporary files; nothing runs yet, so this box is waited for.
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                          ErrorReport::MessageText(QString::fromLocal8Bit(error.what())));
     return 1;
   }
   auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);
   auto aboutForm = std::make_unique<TAboutForm>();
   mainForm->SetDialogs(smtpForm.get(), aboutForm.get());
   QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);
+  if (instance)
+    QObject::connect(instance.get(), &SingleInstance::Activated, mainForm.get(),
+                     [&mainForm] { mainForm->Tray->ShowMainForm(); });
+  SignalClose signalClose;
+  QObject::connect(&signalClose, &SignalClose::CloseRequested, mainForm.get(),
+                   [&mainForm] { mainForm->close(); });
 
   // Without a tray to bring it back, a hidden start would strand the user.
   if (mainForm->State.StartVisible || !mainForm->TrayUsable())

@@ -2,6 +2,8 @@
 
 #include <gst/app/gstappsink.h>
 #include <cstddef>
+#include <future>
+#include <mutex>
 
 #include "CaptureLog.h"
 #include "FrameExchange.h"
@@ -15,25 +17,65 @@ constexpr char SourceCaps[] =
     "video/x-raw,width=[1,1280],height=[1,720]; video/x-raw";
 constexpr char FrameCaps[] = "video/x-raw,format=BGR,framerate=15/1";
 
-struct StreamingContext {
+}  // namespace
+
+// What the streaming threads reach, until the run lets go of it.
+struct CapturePipeline::Streaming {
+  void Publish(GstSample* sample) {
+    const std::lock_guard lock(mutex);
+    if (!frames)
+      return;
+    frames->Publish(sample);
+    surface->RequestRepaint();
+  }
+
+  void MarkFailed(const QString& reason) {
+    const std::lock_guard lock(mutex);
+    if (frames)
+      frames->MarkFailed(reason);
+  }
+
+  void LetGo() {
+    const std::lock_guard lock(mutex);
+    frames = nullptr;
+    surface = nullptr;
+  }
+
+  std::mutex mutex;
   FrameExchange* frames;
   PreviewSurface* surface;
 };
 
+namespace {
+
+using Streaming = CapturePipeline::Streaming;
+
+// Each of the pipeline's callbacks holds its own reference, dropped when GStreamer drops the
+// callback.
+gpointer NewReference(const std::shared_ptr<Streaming>& streaming) {
+  return new std::shared_ptr<Streaming>(streaming);
+}
+
+void DropReference(gpointer reference) {
+  delete static_cast<std::shared_ptr<Streaming>*>(reference);
+}
+
+Streaming& Referenced(gpointer reference) {
+  return **static_cast<std::shared_ptr<Streaming>*>(reference);
+}
+
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
-  auto* context = static_cast<StreamingContext*>(data);
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (!sample)
     return GST_FLOW_OK;
-  context->frames->Publish(sample);
+  Referenced(data).Publish(sample);
   gst_sample_unref(sample);
-  context->surface->RequestRepaint();
   return GST_FLOW_OK;
 }
 
 // Runs on the thread that posts the message.
 GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
-  auto* frames = static_cast<FrameExchange*>(data);
+  Streaming& streaming = Referenced(data);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     GError* error = nullptr;
     gchar* detail = nullptr;
@@ -41,12 +83,12 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     const QString reason = QString::fromUtf8(error->message);
     qCWarning(CaptureLog) << "Camera stream error from" << GST_MESSAGE_SRC_NAME(message) << ":"
                           << reason << (detail ? detail : "");
-    frames->MarkFailed(reason);
+    streaming.MarkFailed(reason);
     g_clear_error(&error);
     g_free(detail);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     qCWarning(CaptureLog) << "Camera stream ended";
-    frames->MarkFailed(QStringLiteral("the stream ended"));
+    streaming.MarkFailed(QStringLiteral("the stream ended"));
   }
   return GST_BUS_DROP;
 }
@@ -90,21 +132,37 @@ std::unique_ptr<CapturePipeline> CapturePipeline::Build(GstElement* source, Fram
 
   auto* sink = GST_APP_SINK(elements[std::size(elements) - 1]);
   g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+  auto streaming = std::make_shared<Streaming>();
+  streaming->frames = &frames;
+  streaming->surface = &surface;
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
-  gst_app_sink_set_callbacks(sink, &callbacks, new StreamingContext{&frames, &surface},
-                             [](gpointer data) { delete static_cast<StreamingContext*>(data); });
+  gst_app_sink_set_callbacks(sink, &callbacks, NewReference(streaming), DropReference);
   GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, WatchBus, &frames, nullptr);
+  gst_bus_set_sync_handler(bus, WatchBus, NewReference(streaming), DropReference);
   gst_object_unref(bus);
-  return std::unique_ptr<CapturePipeline>(new CapturePipeline(pipeline));
+  return std::unique_ptr<CapturePipeline>(new CapturePipeline(pipeline, std::move(streaming)));
 }
 
 CapturePipeline::~CapturePipeline() {
-  gst_element_set_state(pipeline_, GST_STATE_NULL);
-  gst_object_unref(pipeline_);
+  streaming_->LetGo();
+  std::promise<void> stopped;
+  std::future<void> waited = stopped.get_future();
+  std::thread([pipeline = pipeline_, starter = std::move(starter_),
+               stopped = std::move(stopped)]() mutable {
+    if (starter.joinable())
+      starter.join();
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    stopped.set_value();
+  }).detach();
+  if (waited.wait_for(StopTimeLimit) == std::future_status::timeout)
+    qCWarning(CaptureLog) << "The camera's stream does not stop; it is left to end by itself";
 }
 
-bool CapturePipeline::Play() {
-  return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+void CapturePipeline::Start() {
+  starter_ = std::thread([pipeline = pipeline_, streaming = streaming_] {
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+      streaming->MarkFailed(QStringLiteral("the camera refused to start"));
+  });
 }

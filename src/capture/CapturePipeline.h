@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <gst/gst.h>
 #include <memory>
+#include <thread>
 
 class FrameExchange;
 class PreviewSurface;
@@ -10,22 +12,34 @@ class PreviewSurface;
 // application sink that hands each frame to the exchange and asks the surface to repaint. The
 // bus is watched for the whole run: an error or the end of the stream marks the exchange failed
 // at once and goes to the log; every other message is dropped, so none pile up.
+//
+// A source can hold a state change for half a minute (PipeWire's, once its daemon is gone), so
+// the run starts on a thread of its own, and its end is waited for only up to a time limit;
+// after that it ends by itself in the background, with the exchange and the surface let go.
 class CapturePipeline {
 public:
+  static constexpr std::chrono::milliseconds StopTimeLimit{500};
+
   // Takes the source (floating); null when the pipeline cannot be built. The exchange and the
   // surface must outlive the pipeline.
   static std::unique_ptr<CapturePipeline> Build(GstElement* source, FrameExchange& frames,
                                                 PreviewSurface& surface);
-  // Stops the run; the streaming threads are joined, so no frame arrives after this.
+  // Stops the run; no frame or failure reaches the exchange or the surface after this.
   ~CapturePipeline();
   CapturePipeline(const CapturePipeline&) = delete;
   CapturePipeline& operator=(const CapturePipeline&) = delete;
 
-  // False when the pipeline refuses to start at all.
-  bool Play();
+  // Starts the run without waiting for it; a source that refuses to start marks the exchange
+  // failed.
+  void Start();
+
+  struct Streaming;
 
 private:
-  explicit CapturePipeline(GstElement* pipeline) : pipeline_(pipeline) {}
+  CapturePipeline(GstElement* pipeline, std::shared_ptr<Streaming> streaming)
+      : pipeline_(pipeline), streaming_(std::move(streaming)) {}
 
   GstElement* pipeline_;
+  std::shared_ptr<Streaming> streaming_;
+  std::thread starter_;
 };

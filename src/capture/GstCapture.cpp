@@ -10,6 +10,7 @@
 #include "CapturePipeline.h"
 #include "PreviewFit.h"
 #include "PreviewSurface.h"
+#include "VideoSourceMonitor.h"
 #include "VideoSources.h"
 
 namespace {
@@ -25,7 +26,7 @@ QSize SampleSize(GstSample* sample) {
 
 GstCapture::GstCapture(QWidget* area, DriverProbe probe)
     : area_(area),
-      probe_(probe ? std::move(probe) : DriverProbe(ProbeVideoSources)),
+      probe_(probe ? probe : DriverProbe(ProbeVideoSources)),
       noticeLabel_(new QLabel(area)) {
   gst_init(nullptr, nullptr);
   noticeLabel_->setObjectName(QStringLiteral("PictureNotice"));
@@ -38,9 +39,14 @@ GstCapture::GstCapture(QWidget* area, DriverProbe probe)
   connect(&watch_, &QTimer::timeout, this, &GstCapture::WatchTick);
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, &GstCapture::Reconnect);
+  if (!probe)
+    connect(&VideoSourceMonitor::Instance(), &VideoSourceMonitor::DevicesChanged, this,
+            &GstCapture::DeviceListChanged);
 }
 
 GstCapture::~GstCapture() {
+  // Going away is no news: whoever listens may be gone already.
+  blockSignals(true);
   Disconnect();
   delete noticeLabel_;
 }
@@ -91,8 +97,7 @@ bool GstCapture::Connect() {
   pipeline_ = source ? CapturePipeline::Build(source, *frames_, *surface_) : nullptr;
   if (!pipeline_)
     return false;
-  if (!pipeline_->Play())
-    frames_->MarkFailed(QStringLiteral("the camera refused to start"));
+  pipeline_->Start();
   connectStarted_ = FrameExchange::Clock::now();
   link_ = Link::Connecting;
   return true;
@@ -147,6 +152,13 @@ void GstCapture::RetryNow() {
     return;
   retryDelay_ = FirstRetryDelay;
   retry_.start(0);
+}
+
+void GstCapture::DeviceListChanged() {
+  const QStringList descriptions = ListCaptureDrivers();
+  emit DriversChanged(descriptions);
+  if (driverIndex_ >= 0)
+    RetryNow();
 }
 
 void GstCapture::Reconnect() {

@@ -23,7 +23,7 @@ class QWidget;
 // that stalls). A frame older than MaxFrameAge is never handed out: a grab then answers no, as
 // without a driver. A stream that fails, ends or stops sending frames is taken down, the area
 // says so in plain words, and the chosen camera, kept by its name, is started again after 1, 2,
-// 4 ... up to 30 seconds, without ever blocking the window.
+// 4 ... up to 30 seconds, without ever blocking the window, or at once when it is plugged back.
 class GstCapture : public QObject, public CaptureDevice {
   Q_OBJECT
 public:
@@ -59,12 +59,17 @@ public:
   // Empty while the picture runs or no camera was started; while the camera is lost, the
   // words shown over the preview area.
   QString Notice() const { return notice_; }
-  // While the camera is lost: tries it again at once and spaces the retries afresh. For when
-  // cameras appear or disappear.
+  // While the camera is lost: tries it again at once and spaces the retries afresh.
   void RetryNow();
+  // Cameras appeared or disappeared: lists them afresh, announces the list, and tries the
+  // chosen camera at once when it is listed again. With the system's cameras (no probe of the
+  // caller's own) the device monitor calls it.
+  void DeviceListChanged();
 
 signals:
   void NoticeChanged(const QString& notice);
+  // The list changed; DriverIndex() is the chosen camera's place in it.
+  void DriversChanged(const QStringList& descriptions);
 
 private:
   enum class Link { Off, Connecting, Running, Lost };

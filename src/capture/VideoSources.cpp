@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "VideoSourceMonitor.h"
+
 namespace {
 
 constexpr int MaxDrivers = 10;
@@ -43,10 +45,7 @@ QString Description(GstDevice* device) {
 
 QList<CaptureDriver> ProbeVideoSources() {
   QList<CaptureDriver> drivers;
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-  // Listed without starting the monitor: stopping one crashes with Debian 12's PipeWire.
-  GList* devices = gst_device_monitor_get_devices(monitor);
+  GList* devices = VideoSourceMonitor::Instance().Devices();
   for (GList* item = devices; item && drivers.size() < MaxDrivers; item = item->next) {
     auto* device = GST_DEVICE(item->data);
     std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)),
@@ -56,6 +55,5 @@ QList<CaptureDriver> ProbeVideoSources() {
                                  }});
   }
   g_list_free_full(devices, gst_object_unref);
-  gst_object_unref(monitor);
   return drivers;
 }

@@ -4,5 +4,5 @@
 
 #include "CaptureDriver.h"
 
-// The cameras that GStreamer's device monitor lists as "Video/Source", at most 10.
+// The cameras that the process's device monitor lists now, at most 10.
 QList<CaptureDriver> ProbeVideoSources();

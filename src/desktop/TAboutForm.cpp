@@ -46,8 +46,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   MemoAbout->setGeometry(8, 8, 369, 89);
   MemoAbout->setFont(Verdana(12));
   MemoAbout->setFrameShape(QFrame::NoFrame);
+  // Read-only and out of the keyboard's way, yet drawn in the normal text colour: a disabled
+  // memo greys its text out until it can hardly be read.
   MemoAbout->setReadOnly(true);
-  MemoAbout->setEnabled(false);
+  MemoAbout->setFocusPolicy(Qt::NoFocus);
+  MemoAbout->setTextInteractionFlags(Qt::NoTextInteraction);
   MemoAbout->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   MemoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

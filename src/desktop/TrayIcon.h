@@ -27,6 +27,9 @@ public:
   void Remove();
   void TimerTrayIconTimer();
   void TrayIconMessage(QSystemTrayIcon::ActivationReason reason);
+  // Brings the main window back from the tray or from behind others: shown, un-minimised, in
+  // front, with the keyboard.
+  void ShowMainForm();
   void PopupEnabledClick();
   void PopupSurvClick();
   void PopupCloseClick();

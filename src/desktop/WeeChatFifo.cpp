@@ -68,11 +68,13 @@ QByteArray WeeChatFifo::CommandLine(const QByteArray& command) {
 
 int WeeChatFifo::OpenPipe() const {
   for (const QString& folder : PipeFolders()) {
-    const QStringList pipes =
-        QDir(folder).entryList({QStringLiteral("weechat_fifo_*")}, QDir::System | QDir::Files);
+    const QStringList pipes = QDir(folder).entryList({QStringLiteral("weechat_fifo_*")},
+                                                     QDir::System | QDir::Files | QDir::NoSymLinks);
     for (const QString& name : pipes) {
       const QByteArray path = QFile::encodeName(folder + u'/' + name);
-      const int descriptor = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      // A link, even to a pipe, is not WeeChat's: it may lead into another program's pipe.
+      const int descriptor =
+          ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
       if (descriptor < 0)
         continue;  // ENXIO: no reader, the WeeChat that made it has gone
       struct stat status {};

@@ -1,6 +1,7 @@
 #include "FileWriter.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,9 +13,12 @@
 
 namespace {
 
-// The mode of every file this creates: private to the user, since the settings file holds the
-// scrambled passwords and the run's own files are nobody else's business.
-constexpr mode_t NewFileMode = 0600;
+// The program's own files are private to the user, since the settings file holds the scrambled
+// passwords and the run's own files are nobody else's business. Files the user asked for get
+// what the user's umask leaves of the usual mode.
+constexpr mode_t PrivateFileMode = 0600;
+constexpr mode_t UserFileMode = 0666;
+constexpr int CreateTries = 100;
 
 }  // namespace
 
@@ -34,23 +38,33 @@ FileWriter::~FileWriter() {
 
 int FileWriter::Open() {
   switch (mode_) {
-  case Mode::Replace: {
-    QByteArray name = target_ + ".XXXXXX";
-    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0)
-      return -1;
-    temporary_ = name;
-    // mkostemp's own mode is 0600 too; set here so that the mode is chosen in one place.
-    if (::fchmod(descriptor, NewFileMode) != 0)
-      Fail();
-    return descriptor;
-  }
+  case Mode::Replace:
+    return CreateTemporary(PrivateFileMode);
+  case Mode::ReplaceForUser:
+    return CreateTemporary(UserFileMode);
   case Mode::RewriteInPlace:
     return ::open(target_.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   case Mode::PrivateInPlace:
-    return ::open(target_.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
+    return ::open(target_.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                  PrivateFileMode);
   }
   errno = EINVAL;
+  return -1;
+}
+
+int FileWriter::CreateTemporary(mode_t mode) {
+  for (int tries = 0; tries < CreateTries; ++tries) {
+    const QByteArray name =
+        target_ + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+    const int descriptor =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor >= 0) {
+      temporary_ = name;
+      return descriptor;
+    }
+    if (errno != EEXIST)
+      return -1;
+  }
   return -1;
 }
 
@@ -105,7 +119,7 @@ bool FileWriter::Commit(bool flushToDisk) {
     return Fail();
   if (::close(std::exchange(descriptor_, -1)) != 0)
     return Fail();
-  if (mode_ == Mode::Replace && std::rename(temporary_.constData(), target_.constData()) != 0)
+  if (!temporary_.isEmpty() && std::rename(temporary_.constData(), target_.constData()) != 0)
     return Fail();
   committed_ = true;
   return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <sys/types.h>
 
 // Writes a whole file in the way its kind of file needs. Every file the program writes goes
 // through here, so that one loop writes the bytes and one place chooses a new file's mode.
@@ -15,6 +16,9 @@ public:
     // reader sees the old file or the new one, never a part. Unless committed, the temporary file
     // is removed and the old file stays as it was.
     Replace,
+    // Replace for a file the user asked for (a grab, a surveillance picture): created with the
+    // user's umask, as any program of theirs would, so their other programs can read it.
+    ReplaceForUser,
     // The existing file emptied and written again where it is, keeping its mode: for a folder
     // that cannot take a new file. A missing file is not created.
     RewriteInPlace,
@@ -41,6 +45,8 @@ public:
 
 private:
   int Open();
+  // A new file under a unique name beside the target; the umask applies to the mode.
+  int CreateTemporary(mode_t mode);
   bool Fail();
 
   Mode mode_;

@@ -67,8 +67,9 @@ std::vector<unsigned char> CompressJpeg(const QImage& picture, int quality,
   return compressed;
 }
 
-void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path) {
-  FileWriter file(path, FileWriter::Mode::Replace);
+void WriteJpegFile(const std::vector<unsigned char>& compressed, const QString& path,
+                   FileWriter::Mode mode) {
+  FileWriter file(path, mode);
   if (compressed.empty() || !file.Write({std::as_bytes(std::span(compressed))}) || !file.Commit(false))
     throw CannotCreate(path, file.Error() ? file.Error() : EIO);
 }

@@ -16,7 +16,7 @@ void CopyReplacing(const QString& source, const QString& target) {
   const QByteArray content = input.readAll();
   if (input.error() != QFileDevice::NoError)
     return;
-  FileWriter file(target, FileWriter::Mode::Replace);
+  FileWriter file(target, FileWriter::Mode::ReplaceForUser);
   if (file.Write(content))
     file.Commit(false);
 }

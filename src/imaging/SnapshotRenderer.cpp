@@ -179,6 +179,6 @@ bool SnapshotRenderer::SaveAsJPEG(const QString& target, const SnapshotSettings&
       reader.Picture(), captionText, settings, [&reader](int rows) { reader.ReadRows(rows); });
   if (reader.Failed())
     throw std::runtime_error("Bitmap image is not valid");
-  WriteJpegFile(jpeg, target);
+  WriteJpegFile(jpeg, target, FileWriter::Mode::Replace);  // the upload file or the grab's own
   return true;
 }

@@ -56,7 +56,10 @@ void UploadCycle::TimerRetryTimer() {
       ftp_.Disconnect();
     }
   }
-  render_(state_.UploadFile);
+  if (!render_(state_.UploadFile)) {
+    RearmTimer();
+    return;
+  }
   runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
   const Job job{QFile::encodeName(state_.UploadFile).toStdString(),
                 controls_.EditFTPFilename->text().toStdString(), runningCancelled_};
@@ -88,6 +91,10 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
     controls_.LabelStatus->setText(state_.OnlineSinceText +
                                    StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
   }
+  RearmTimer();
+}
+
+void UploadCycle::RearmTimer() {
   if (controls_.CheckBoxOnline->isChecked())
     controls_.TimerRetry->start();
 }

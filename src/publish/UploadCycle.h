@@ -15,11 +15,13 @@ class FtpClient;
 struct PublishState;
 
 // While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
-// the server from a worker thread; the result counts the upload and re-arms the timer.
+// the server from a worker thread; the result counts the upload and re-arms the timer. A period
+// without a picture stores nothing: an old file must not go out under a new time.
 class UploadCycle : public QObject {
   Q_OBJECT
 public:
-  using Render = std::function<void(const QString& target)>;
+  // False when it had no picture to write.
+  using Render = std::function<bool(const QString& target)>;
 
   UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
               Connectivity& connectivity, Render render);
@@ -39,6 +41,7 @@ private:
   void UploadWorker(const Job& job);
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
+  void RearmTimer();
   // A session that went passive or stopped renaming leaves one line in the log.
   void LogSessionChanges();
   // An error's text for the log, the password masked.

@@ -106,13 +106,13 @@ void SurveillanceMonitor::SaveLocally(const std::vector<unsigned char>& jpeg,
   const QString folder = controls_.EditSurvLocalPath->text();
   ForceDirectories(folder);
   // Plain concatenation: a folder text without a trailing "/" prefixes the name.
-  WriteJpegFile(jpeg, folder + name);
+  WriteJpegFile(jpeg, folder + name, FileWriter::Mode::ReplaceForUser);
 }
 
 void SurveillanceMonitor::QueueForMail(const std::vector<unsigned char>& jpeg,
                                        const QString& name) {
   // The file is complete before its name enters the queue, where the mail worker may take it.
-  WriteJpegFile(jpeg, tempDir_ + name);
+  WriteJpegFile(jpeg, tempDir_ + name, FileWriter::Mode::Replace);
   if (state_.PendingMailFiles.Append(name) > MaxQueuedBeforeSend)
     mail_.SendQueuedMail();
 }

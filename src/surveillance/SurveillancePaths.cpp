@@ -19,7 +19,6 @@ QString DefaultLocalFolder() {
   return IncludeTrailingBackslash(QDir::homePath());
 }
 
-QString BrowseForFolder(const QString& title, QWidget* owner) {
-  // The tree starts at the file system's root, as the folder picker of the shell does.
-  return QFileDialog::getExistingDirectory(owner, title, QDir::rootPath(), QFileDialog::ShowDirsOnly);
+QString BrowseForFolder(const QString& title, const QString& start, QWidget* owner) {
+  return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
 }

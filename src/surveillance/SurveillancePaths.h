@@ -15,5 +15,5 @@ QString IncludeTrailingBackslash(const QString& path);
 // The local folder when none is chosen: the home folder with a trailing "/".
 QString DefaultLocalFolder();
 
-// Asks for a folder; empty when the user cancels.
-QString BrowseForFolder(const QString& title, QWidget* owner);
+// Asks for a folder, starting in start; empty when the user cancels.
+QString BrowseForFolder(const QString& title, const QString& start, QWidget* owner);

@@ -1,13 +1,19 @@
 #include "ErrorReport.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QPointer>
+
+#include "ErrorReportBoxes.h"
 
 namespace ErrorReport {
 namespace {
 
 void ShowMessageBox(const QString& caption, const QString& text) {
-  QMessageBox::critical(QApplication::activeWindow(), caption, text);
+  // One set of boxes for the run, ending with the application and the boxes it still shows.
+  static QPointer<ErrorReportBoxes> boxes;
+  if (!boxes)
+    boxes = new ErrorReportBoxes(qApp);
+  boxes->Present(caption, text);
 }
 
 Presenter& CurrentPresenter() {

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The one place where an error that escapes a user-interface handler is shown: a message box
-// with the error's text and the application's title; the program goes on.
+// with the error's text and the application's title; the program goes on at once, without waiting
+// for the box to be dismissed (ErrorReportBoxes).
 namespace ErrorReport {
 
 // The error's text as the box shows it: a full stop is appended when the last character sorts

@@ -20,6 +20,7 @@
 #include "MailNotifier.h"
 #include "SettingsLocation.h"
 #include "SmtpServers.h"
+#include "SnapshotStandIn.h"
 #include "SoundPlayer.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
@@ -133,10 +134,7 @@ public:
 
   // One upload of a small snapshot, its result back on this thread.
   void Upload() {
-    QFile snapshot(form.State.UploadFile);
-    ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
-    snapshot.write("jpeg");
-    snapshot.close();
+    snapshot.picture = "jpeg";
     form.Uploads->TimerRetryTimer();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form.Uploads->UploadRunning(); }, 30000));
   }
@@ -157,7 +155,9 @@ public:
   LogCapture log;
   FormEnvironment environment;
   ErrorCollector errors;
+  AlwaysConnected connectivity;
   TMainForm form{environment.SettingsFile(), std::make_unique<AlwaysConnected>()};
+  SnapshotStandIn snapshot{form, connectivity};
   TSmtpForm smtp{environment.SettingsFile()};
 };
 

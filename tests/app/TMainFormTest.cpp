@@ -24,9 +24,11 @@
 #include <QToolButton>
 
 #include "DialogAnswer.h"
+#include "DialogStartFolders.h"
 #include "ErrorCollector.h"
 #include "WindowColor.h"
 #include "FormEnvironment.h"
+#include "FtpServers.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 
@@ -360,4 +362,118 @@ TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
   form.ButtonSurvSound->click();
   EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
   EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage);
+}
+
+// Every time online had an upload file; none is left in the private folder after the end.
+TEST_F(TMainFormTest, ShutdownDeletesTheUploadFilesOfTheRun) {
+  PyFtpd ftpd;
+  QStringList uploadFiles;
+  {
+    TMainForm form(environment.SettingsFile());
+    form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
+    form.UpDownPort->SetPosition(ftpd.server.Port());
+    form.EditFTPUser->setText(QStringLiteral("webcam"));
+    form.EditFTPPasswd->setText(QStringLiteral("s3cret"));
+    form.EditFTPPath->setText(QStringLiteral("/"));
+    for (int time = 0; time < 2; ++time) {
+      form.CheckBoxOnline->setChecked(true);
+      ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
+      Touch(form.State.UploadFile);  // what the snapshot of a camera's frame leaves there
+      uploadFiles << form.State.UploadFile;
+      form.CheckBoxOnline->setChecked(false);
+    }
+    form.CheckBoxOnline->setChecked(true);  // still online at the end
+  }
+  EXPECT_EQ(uploadFiles, (QStringList{environment.TempDir() + QStringLiteral("thread1webcam.jpg"),
+                                      environment.TempDir() + QStringLiteral("thread2webcam.jpg")}));
+  EXPECT_EQ(QDir(environment.TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+}
+
+// Ctrl+Tab turns the page from every control that takes the keyboard, the lists included.
+TEST_F(TMainFormTest, CtrlTabTurnsThePageFromEveryControl) {
+  TMainForm form(environment.SettingsFile());
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int tried = 0;
+  for (int page = 0; page < form.PageControl->count(); ++page) {
+    QWidget* sheet = form.PageControl->widget(page);
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+      form.PageControl->setCurrentIndex(page);
+      if (!(control->focusPolicy() & Qt::TabFocus) || !control->isEnabled() ||
+          !control->isVisible() || control->focusProxy())
+        continue;
+      control->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+      QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 1) % form.PageControl->count())
+          << control->objectName().toStdString();
+      form.PageControl->setCurrentIndex(page);
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(form.PageControl->currentIndex(), (page + 2) % form.PageControl->count())
+          << control->objectName().toStdString();
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 20);
+}
+
+TEST(DialogStartFolders, EachDialogOpensWhereTheUserCanWrite) {
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString existing = home.path() + QStringLiteral("/cam/shots");
+  ASSERT_TRUE(QDir().mkpath(existing));
+  const QString sound = home.path() + QStringLiteral("/cam/bell.wav");
+
+  const struct {
+    const char* dialog;
+    QString given;
+    QString opens;
+  } cases[] = {
+      {"folder", existing + u'/', existing},
+      {"folder", existing + QStringLiteral("/not/yet/"), existing},  // nearest existing parent
+      {"folder", QStringLiteral("/no-such-folder-lorvex/x/"), home.path()},
+      {"folder", QString(), home.path()},
+      {"folder", QStringLiteral("relative/x"), home.path()},
+      {"sound", sound, home.path() + QStringLiteral("/cam")},
+      {"sound", QStringLiteral("/no-such-folder-lorvex/bell.wav"), home.path()},
+      {"sound", QString(), home.path()},
+      {"grab", existing, existing},
+      {"grab", QString(), home.path()},  // no Pictures folder in this home
+      {"grab", QStringLiteral("/no-such-folder-lorvex"), home.path()},
+  };
+  for (const auto& c : cases) {
+    const QString dialog = QString::fromLatin1(c.dialog);
+    const QString opens = dialog == QStringLiteral("folder") ? DialogStartFolders::ForFolderField(c.given)
+                          : dialog == QStringLiteral("sound") ? DialogStartFolders::ForSoundFile(c.given)
+                                                              : DialogStartFolders::ForGrab(c.given);
+    EXPECT_EQ(opens, c.opens) << c.dialog << ' ' << c.given.toStdString();
+  }
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+  EXPECT_EQ(DialogStartFolders::ForGrab(QString()), home.path() + QStringLiteral("/Pictures"));
+  qputenv("HOME", previousHome);
+}
+
+// The pickers open where the fields point, and the grab's dialog where the last grab went.
+TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
+  TMainForm form(environment.SettingsFile());
+  QTemporaryDir chosen;
+  const QString folder = chosen.path() + QStringLiteral("/motion");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  form.EditSurvLocalPath->setText(folder + QStringLiteral("/later/"));
+  QString opened;
+  const auto noteFolder = [&](QWidget* widget) {
+    opened = static_cast<QFileDialog*>(widget)->directory().absolutePath();
+  };
+  AnswerNextDialog(false, noteFolder);
+  form.ButtonSurvLocalPath->click();
+  EXPECT_EQ(opened, folder);
+
+  form.EditSurvSoundPath->setText(folder + QStringLiteral("/bell.wav"));
+  AnswerNextDialog(false, noteFolder);
+  form.ButtonSurvSound->click();
+  EXPECT_EQ(opened, folder);
 }

@@ -267,3 +267,54 @@ TEST_F(GstCaptureTest, TheChosenCameraIsKeptByName) {
   capture.ListCaptureDrivers();
   EXPECT_EQ(capture.DriverIndex(), 1);
 }
+
+// When the list changes the capture announces it with the chosen camera's new place, and a lost
+// chosen camera that is listed again is tried at once, not when its spaced retry comes.
+TEST_F(GstCaptureTest, AChosenCameraListedAgainIsTriedAtOnce) {
+  FreezableSource source;
+  const CaptureDriver other = LaunchDriver(QStringLiteral("Other 1.0"), "videotestsrc is-live=true");
+  QList<CaptureDriver> listed{other, source.Driver()};
+  int probes = 0;
+  GstCapture capture(&area, [&] {
+    ++probes;
+    return listed;
+  });
+  QList<QStringList> announced;
+  QObject::connect(&capture, &GstCapture::DriversChanged,
+                   [&](const QStringList& descriptions) { announced << descriptions; });
+  capture.ListCaptureDrivers();
+  capture.SetSingleImageFile(CaptureFile());
+  capture.SetDriverIndex(1);
+  capture.StartVideoPreview();
+
+  listed = {other};  // unplugged: its stream fails and it is no longer listed
+  capture.DeviceListChanged();
+  EXPECT_EQ(announced, QList<QStringList>{{QStringLiteral("Other 1.0")}});
+  EXPECT_EQ(capture.DriverIndex(), -1);
+  GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Gone");
+  gst_element_post_message(source.running,
+                           gst_message_new_error(GST_OBJECT(source.running), error, nullptr));
+  g_error_free(error);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.Notice().isEmpty(); }, 5000));
+  // Retries after 1 and 2 s find it missing; the next one would come 4 s later.
+  const int lostAt = probes;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return probes >= lostAt + 2; }, 10000));
+  EXPECT_EQ(capture.Notice(),
+            QStringLiteral("No picture from Freezable 1.0: the camera is not connected"));
+
+  listed = {source.Driver(), other};  // plugged back, now first in the list
+  const int madeBefore = source.made;
+  capture.DeviceListChanged();
+  EXPECT_EQ(announced.last(),
+            (QStringList{QStringLiteral("Freezable 1.0"), QStringLiteral("Other 1.0")}));
+  EXPECT_EQ(capture.DriverIndex(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return capture.Connected(); }, 3000));
+  EXPECT_EQ(source.made, madeBefore + 1);
+  ASSERT_TRUE(capture.GrabLiveFrame());
+  ASSERT_TRUE(capture.SaveFrameToFile());
+
+  // A change while the picture runs leaves it running.
+  capture.DeviceListChanged();
+  EXPECT_TRUE(capture.Connected());
+  EXPECT_EQ(source.made, madeBefore + 1);
+}

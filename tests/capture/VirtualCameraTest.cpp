@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -19,8 +21,11 @@
 #include "FormEnvironment.h"
 #include "FtpServers.h"
 #include "GstCapture.h"
+#include "SmtpServers.h"
+#include "TSmtpForm.h"
 #include "TMainForm.h"
 #include "TrayIcon.h"
+#include "UploadCycle.h"
 #include "VirtualCamera.h"
 
 // The PipeWire test camera that scripts/virtual-camera.sh starts for these tests.
@@ -168,4 +173,207 @@ TEST(VirtualCamera, AnUnpluggedCameraIsShownAndComesBackByItself) {
   ASSERT_TRUE(form.Capture->GrabLiveFrame());
   ASSERT_TRUE(form.Capture->SaveFrameToFile());
   EXPECT_EQ(QImage(form.State.CaptureFile).size(), QSize(640, 480));
+}
+
+namespace {
+
+// Settings that go online at start-up with a one-second period, as a guest of the server.
+void WritePublishingSettings(const QString& file, int port) {
+  QFile settings(file);
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
+                 QByteArray::number(port) +
+                 "\r\nEditFTPUser=\r\nEditFTPPath=/\r\nEditFTPFilename=cam.jpg\r\n"
+                 "UpDownRetry=1\r\nTrackBarComp=50\r\nTrackBarBlur=1\r\nCheckBoxDT=1\r\n"
+                 "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
+                 "FontHeight=9\r\nVisible=1\r\n");
+}
+
+// Leaves the cameras as the other tests expect them, whatever a test did: the first plugged,
+// the second not.
+struct CamerasRestored {
+  ~CamerasRestored() {
+    PlugCamera(true);
+    PlugCamera(false, Camera::Second);
+  }
+};
+
+QStringList Listed(const QComboBox* list) {
+  QStringList items;
+  for (int index = 0; index < list->count(); ++index)
+    items << list->itemText(index);
+  return items;
+}
+
+}  // namespace
+
+// Publishing to a real server while the camera is pulled out: the server's log shows no store
+// during the loss, the box stays ticked, and stores resume by themselves soon after the return.
+TEST(VirtualCamera, NothingIsStoredWhileTheCameraIsAwayAndStoresResumeAfterItsReturn) {
+  CamerasRestored restored;
+  PyFtpd ftpd;
+  FormEnvironment environment;
+  WritePublishingSettings(environment.SettingsFile(), ftpd.server.Port());
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+  const auto stores = [&ftpd] { return ftpd.server.Output().count(QStringLiteral(" STOR ")); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stores() >= 2; }, 20000));
+
+  ASSERT_TRUE(PlugCamera(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  // A store begun before the loss may still end.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Uploads->UploadRunning(); }, 10000));
+  QTest::qWait(500);
+  const qsizetype storesAtLoss = stores();
+  const std::int32_t countAtLoss = form.State.UploadCount;
+  QTest::qWait(3500);  // three periods and more
+  EXPECT_EQ(stores(), storesAtLoss) << ftpd.server.Output().toStdString();
+  EXPECT_EQ(form.State.UploadCount, countAtLoss);
+  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+  EXPECT_TRUE(form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"))
+                  ->isVisibleTo(form.VideoCap));
+
+  ASSERT_TRUE(PlugCamera(true));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return stores() > storesAtLoss; }, 5000))
+      << ftpd.server.Output().toStdString();
+  EXPECT_TRUE(form.Capture->Notice().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Uploads->UploadRunning(); }, 10000));
+  EXPECT_EQ(QImage(ftpd.File(QStringLiteral("cam.jpg"))).size(), QSize(640, 480));
+  form.CheckBoxOnline->setChecked(false);
+}
+
+// With two cameras the list follows each plug and unplug; the chosen camera stays selected by
+// name wherever it is listed, nothing is selected while it is away, and it is back at once when
+// it returns.
+TEST(VirtualCamera, TheListFollowsTheCamerasAndKeepsTheChosenOne) {
+  CamerasRestored restored;
+  const QString first = QStringLiteral("Lorvex Test Camera PipeWire");
+  const QString second = QStringLiteral("Lorvex Second Camera PipeWire");
+  FormEnvironment environment;
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  ASSERT_TRUE(form.Capture->Connected());
+  QComboBox* list = form.ComboBoxDriver;
+  ASSERT_EQ(Listed(list), QStringList{first});
+
+  ASSERT_TRUE(PlugCamera(true, Camera::Second));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 10000));
+  EXPECT_TRUE(Listed(list).contains(second));
+  EXPECT_EQ(list->currentText(), first);
+  EXPECT_EQ(list->currentIndex(), form.Capture->DriverIndex());
+
+  ASSERT_TRUE(PlugCamera(false));  // the chosen one goes
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(list) == QStringList{second}; }, 10000));
+  EXPECT_EQ(list->currentIndex(), -1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+
+  ASSERT_TRUE(PlugCamera(true));  // and comes back
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 10000));
+  EXPECT_EQ(list->currentText(), first);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 10000));
+
+  ASSERT_TRUE(PlugCamera(false, Camera::Second));  // the other one goes
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(list) == QStringList{first}; }, 10000));
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_TRUE(form.Capture->Connected());
+  EXPECT_TRUE(form.Capture->GrabLiveFrame());
+}
+
+// Surveillance with local pictures and mail while the camera is pulled out: nothing is saved or
+// mailed during the loss and the box stays ticked; the camera's return is no alarm, and motion
+// after it is seen.
+TEST(VirtualCamera, SurveillanceRidesThroughAnUnpluggedCamera) {
+  CamerasRestored restored;
+  ASSERT_TRUE(ShowSnow(false));
+  struct StillAfterwards {
+    ~StillAfterwards() { ShowSnow(false); }
+  } still;
+  SmtpServer server(QStringLiteral("starttls"));
+  FormEnvironment environment;
+  QTemporaryDir pictures;
+  const QString folder = pictures.path() + QStringLiteral("/motion/");
+  {
+    QFile settings(environment.SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[FORM]\r\nCheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\nEditSurvLocalPath=" +
+                   folder.toUtf8() +
+                   "\r\nCheckBoxSurvEmail=1\r\nEditSurvMailTo=ann@example.org\r\n"
+                   "EditSMTPIP=127.0.0.1\r\nEditMailFrom=cam@example.org\r\nUpDownSMTPPort=" +
+                   QByteArray::number(server.server.Port()) +
+                   "\r\nBrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
+                   "FontHeight=9\r\nVisible=1\r\n");
+  }
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  form.SetDialogs(&smtp, nullptr);
+  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.TimerSurv->isActive());
+  const auto saved = [&] { return QDir(folder).entryList(QDir::Files); };
+  QTest::qWait(2000);
+  ASSERT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+
+  ASSERT_TRUE(PlugCamera(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  QTest::qWait(3000);  // several ticks without a picture
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+  EXPECT_TRUE(form.CheckBoxSurv->isChecked());
+  EXPECT_TRUE(form.TimerSurv->isActive());
+
+  ASSERT_TRUE(PlugCamera(true));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 10000));
+  QTest::qWait(3000);  // several ticks of the same still picture as before the loss
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+  EXPECT_TRUE(server.Mail(500).isEmpty());  // nothing went out during the loss or at the return
+
+  ASSERT_TRUE(ShowSnow(true));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return saved().size() >= 2; }, 10000));
+  ASSERT_TRUE(ShowSnow(false));
+  EXPECT_FALSE(server.Mail(15000).isEmpty());  // the motion's mail, once it stops
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// The camera taken away for good, PipeWire itself gone: the window goes on answering, says so,
+// and closes as usual with its settings saved, its teardown not held up by the missing daemon.
+TEST(VirtualCamera, WithThePipeWireDaemonGoneTheWindowAnswersAndCloses) {
+  struct DaemonsBack {
+    ~DaemonsBack() { RunCameraDaemons(true); }
+  } back;
+  FormEnvironment environment;
+  ErrorCollector errors;
+  auto form = std::make_unique<TMainForm>(environment.SettingsFile());
+  ASSERT_TRUE(form->Capture->Connected());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+  ASSERT_TRUE(RunCameraDaemons(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Capture->Notice().isEmpty(); }, 10000));
+  EXPECT_TRUE(form->Capture->Notice().startsWith(
+      QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
+  // The event loop keeps turning through the retries (a start or stop of the stream that waits
+  // for the daemon holds no one): a 50 ms timer keeps its pace.
+  QElapsedTimer sinceBeat;
+  qint64 longestGap = 0;
+  QTimer heart;
+  QObject::connect(&heart, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, sinceBeat.restart());
+  });
+  sinceBeat.start();
+  heart.start(50);
+  QTest::qWait(8000);  // the first retry and the give-up of its start
+  EXPECT_LT(longestGap, 1500);
+
+  bool closed = false;
+  QObject::connect(form.get(), &TMainForm::Closed, [&] { closed = true; });
+  QElapsedTimer closing;
+  closing.start();
+  EXPECT_TRUE(form->close());
+  form.reset();
+  EXPECT_LT(closing.elapsed(), 5000);
+  EXPECT_TRUE(closed);
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("ComboBoxDriver="));
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }

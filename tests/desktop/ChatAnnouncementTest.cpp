@@ -21,6 +21,10 @@
 #include "TMainForm.h"
 #include "WeeChatFifo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A real WeeChat with its fifo plugin, in a home of its own, whose runtime folder is the one the
@@ -172,4 +176,49 @@ TEST(WeeChatFifo, FindsARunningWeeChatAndHandsItTheFilledText) {
   WeeChatFifo fifo;
   EXPECT_FALSE(fifo.FindChatClient());
   fifo.SendToChatClient("/print nobody");  // no reader: nothing happens, and no signal ends us
+}
+
+// Only a pipe that is itself in WeeChat's folder is taken: a link there that leads to another
+// program's pipe is passed over, and nothing is written into that pipe.
+TEST(WeeChatFifo, TakesOnlyAPipeInTheFolderNeverALinkToOne) {
+  QTemporaryDir runtime, home, elsewhere;
+  const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray previousHome = qgetenv("HOME");
+  const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CACHE_HOME");
+  ASSERT_TRUE(QDir(runtime.path()).mkdir(QStringLiteral("weechat")));
+  const QString folder = runtime.path() + QStringLiteral("/weechat/");
+
+  const struct {
+    bool link;
+    bool taken;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    const QString pipe = (c.link ? elsewhere.path() + u'/' : folder) + QStringLiteral("weechat_fifo_123");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(pipe, folder + QStringLiteral("weechat_fifo_123")));
+    }
+    // A reader is there, as the other program would be.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    WeeChatFifo fifo;
+    EXPECT_EQ(fifo.FindChatClient(), c.taken) << "link " << c.link;
+    fifo.SendToChatClient("/say hi");
+    char received[64] = {};
+    const ssize_t count = ::read(reader, received, sizeof received);
+    EXPECT_EQ(QByteArray(received, count > 0 ? int(count) : 0),
+              c.taken ? QByteArray("*/say hi\n") : QByteArray())
+        << "link " << c.link;
+    ::close(reader);
+    QFile::remove(folder + QStringLiteral("weechat_fifo_123"));
+    QFile::remove(pipe);
+  }
+  qputenv("XDG_RUNTIME_DIR", previousRuntime);
+  qputenv("HOME", previousHome);
+  if (!previousCache.isEmpty())
+    qputenv("XDG_CACHE_HOME", previousCache);
 }

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "TAboutForm.h"
 
@@ -19,6 +21,30 @@ public:
 public slots:
   void Open(const QUrl& url) { opened << url; }
 };
+
+// WCAG's relative luminance of a colour.
+double Luminance(QRgb pixel) {
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+         0.0722 * channel(qBlue(pixel));
+}
+
+// The contrast between the darkest and the lightest pixel the widget draws: its text on its
+// background.
+double DrawnContrast(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  double darkest = 1, lightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const double luminance = Luminance(image.pixel(x, y));
+      darkest = std::min(darkest, luminance);
+      lightest = std::max(lightest, luminance);
+    }
+  return (lightest + 0.05) / (darkest + 0.05);
+}
 
 QColor LinkColor(const TAboutForm& form) {
   return form.LabelWWW->palette().color(QPalette::WindowText);
@@ -33,7 +59,8 @@ TEST(TAboutForm, LayoutAndCredits) {
   EXPECT_EQ(form.ButtonClose->text(), QStringLiteral("Ok"));
   EXPECT_EQ(form.LabelWWW->text(), TAboutForm::MakerPage.host());
   EXPECT_TRUE(form.MemoAbout->isReadOnly());
-  EXPECT_FALSE(form.MemoAbout->isEnabled());
+  EXPECT_EQ(form.MemoAbout->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form.MemoAbout->textInteractionFlags(), Qt::NoTextInteraction);
   EXPECT_EQ(form.MemoAbout->toPlainText().split(u'\n').size(), 6);
   EXPECT_EQ(LinkColor(form), QColor(Qt::black));
 
@@ -42,6 +69,8 @@ TEST(TAboutForm, LayoutAndCredits) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(form.MemoAbout->verticalScrollBar()->maximum(), 0);
   EXPECT_FALSE(form.MemoAbout->verticalScrollBar()->isVisible());
+  // Readable: at least the 4.5:1 of ordinary text; greyed-out text reaches about 1.6:1.
+  EXPECT_GE(DrawnContrast(form.MemoAbout), 4.5);
 }
 
 TEST(TAboutForm, LinkTurnsBlueUnderThePointerAndOpensThePage) {

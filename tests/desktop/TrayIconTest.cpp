@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 #include "ErrorCollector.h"
+#include "ErrorReport.h"
 #include "FormEnvironment.h"
 #include "FtpServers.h"
 #include "TMainForm.h"
@@ -57,6 +62,45 @@ QString WindowStates(const QWidget& window) {
   return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
+// The X server's view of the window, not the toolkit's: "IsViewable" or "IsUnMapped".
+QString MapState(const QWidget& window) {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+  xwininfo.waitForFinished(10000);
+  const QString output = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+  const qsizetype at = output.indexOf(QStringLiteral("Map State: "));
+  return at < 0 ? QString() : output.mid(at + 11).section(u'\n', 0, 0).trimmed();
+}
+
+// The ICCCM state the window manager gives the window: "Normal", "Iconic", or empty when it
+// manages the window no more (withdrawn).
+QString WmState(const QWidget& window) {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_STATE")});
+  xprop.waitForFinished(10000);
+  const QString output = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  const qsizetype at = output.indexOf(QStringLiteral("window state: "));
+  return at < 0 ? QString() : output.mid(at + 14).section(u'\n', 0, 0).trimmed();
+}
+
+// What the screen shows in the area, whichever window draws it.
+QImage ScreenArea(const QRect& area) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+      .toImage();
+}
+
+bool ShownOnScreen(const QWidget& window) {
+  return MapState(window) == QStringLiteral("IsViewable") &&
+         WmState(window) == QStringLiteral("Normal");
+}
+
+bool GoneFromScreen(const QWidget& window) {
+  return MapState(window) == QStringLiteral("IsUnMapped") &&
+         WmState(window) != QStringLiteral("Normal");
+}
+
 class TrayIconTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -91,6 +135,57 @@ TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(form.geometry(), place);
+}
+
+TEST_F(TrayIconTest, MinimisingUnmapsTheWindowAndTheTrayBringsItBackInItsPlace) {
+  const QRect place = form.geometry();
+  const QRect frame = form.frameGeometry();
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GoneFromScreen(form); }, 5000));
+  QTest::qWait(300);
+  const QImage background = ScreenArea(frame);
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+  QTest::qWait(300);
+  ASSERT_NE(ScreenArea(frame), background);  // the window is seen where it stands
+
+  Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+  // It stays gone: nothing maps it again behind the program's back.
+  QTest::qWait(1000);
+  EXPECT_TRUE(GoneFromScreen(form)) << MapState(form).toStdString() << ' '
+                                    << WmState(form).toStdString();
+  EXPECT_EQ(ScreenArea(frame), background);  // no frame, no black client area left
+
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_EQ(form.geometry(), place);
+}
+
+// Closing saves the window as the X server shows it: hidden after a minimise, shown after the
+// tray brought it back.
+TEST_F(TrayIconTest, CloseAfterAMinimiseSavesTheWindowAsItIsSeen) {
+  const struct {
+    bool broughtBack;
+    const char* saved;
+  } cases[] = {{false, "Visible=0\r\n"}, {true, "Visible=1\r\n"}};
+  for (const auto& c : cases) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+    Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
+    // Iconified by the window manager first, then hidden by the program.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible() && GoneFromScreen(form); }, 5000));
+    if (c.broughtBack) {
+      ClickIcon(*form.Tray, 1);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+    }
+    form.Tray->PopupClose->trigger();
+    QFile settings(environment.SettingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains(c.saved)) << c.saved;
+  }
 }
 
 TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
@@ -147,4 +242,56 @@ TEST_F(TrayIconTest, AClickDuringALoginIsDropped) {
   EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")))
       << form.LabelStatus->text().toStdString();
   form.CheckBoxOnline->setChecked(false);
+}
+
+// The program's own error boxes (no test presenter): an error raised at every tick leaves one box
+// up, the ticks go on, and the tray's menu opens and closes the hidden program meanwhile.
+TEST(TrayIconWithErrors, TheTrayWorksWhileAnErrorComesBackAtEveryTick) {
+  FormEnvironment environment;
+  TMainForm form{environment.SettingsFile()};
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->Icon->geometry().isValid(); }, 5000));
+  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+
+  const QString error = QStringLiteral("Unable to create directory \"/dev/null/shots/\"");
+  int ticks = 0;
+  QTimer tick;
+  tick.setInterval(200);
+  QObject::connect(&tick, &QTimer::timeout, ErrorReport::Guarded([&] {
+                     ++ticks;
+                     throw std::runtime_error(error.toStdString());
+                   }));
+  tick.start();
+  QTest::qWait(3000);
+  EXPECT_GE(ticks, 8);
+  const auto boxesOf = [](const QString& text) {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
+        ++count;
+    return count;
+  };
+  EXPECT_EQ(boxesOf(ErrorReport::MessageText(error)), 1);
+
+  ClickIcon(*form.Tray, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  const QPoint item = form.Tray->PopupMenuTray->mapToGlobal(
+      form.Tray->PopupMenuTray->actionGeometry(form.Tray->PopupClose).center());
+  Pointer({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+  const int ticksAtClose = ticks;
+  QTest::qWait(500);
+  EXPECT_GT(ticks, ticksAtClose);  // still ticking while the menu was open and after
+  tick.stop();
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("Visible=0\r\n"));
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(widget))
+      widget->close();
 }

@@ -108,6 +108,32 @@ TEST(FileWriter, EachModeLeavesExactlyThePiecesWithItsFileMode) {
   }
 }
 
+TEST(FileWriter, FilesTheUserAskedForFollowTheUmaskAndTheProgramsOwnStayPrivate) {
+  struct ModeCase {
+    mode_t umask;
+    Mode mode;
+    mode_t resultMode;
+  };
+  const ModeCase cases[] = {
+      {022, Mode::ReplaceForUser, 0644}, {077, Mode::ReplaceForUser, 0600},
+      {002, Mode::ReplaceForUser, 0664}, {022, Mode::Replace, 0600},
+      {000, Mode::Replace, 0600},        {000, Mode::PrivateInPlace, 0600},
+  };
+  const mode_t previous = ::umask(022);
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << ", mode "
+                                    << static_cast<int>(c.mode));
+    ::umask(c.umask);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    FileWriter file(path, c.mode);
+    ASSERT_TRUE(file.Write(QByteArray("jpeg")));
+    ASSERT_TRUE(file.Commit(false));
+    EXPECT_EQ(Status(path).st_mode & 07777, c.resultMode);
+  }
+  ::umask(previous);
+}
+
 TEST(FileWriter, AFailedOrAbandonedReplacementLeavesTheOldFileWholeAndNothingElse) {
   const std::pair<const char*, std::function<void(FileWriter&)>> cases[] = {
       {"write fails", [](FileWriter& file) {

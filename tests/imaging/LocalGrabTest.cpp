@@ -66,14 +66,16 @@ TEST(LocalGrab, ReplacesAnExistingFileWithTheSnapshot) {
   }
   const QString grabTempFile = dir.filePath(QStringLiteral("Grab.jpg"));
   QString caption;
+  const mode_t previousUmask = ::umask(022);
   RunLocalGrab(renderer, SnapshotSettings{}, caption, grabTempFile,
                [&](const QString&) { return target; });
+  ::umask(previousUmask);
 
   const QImage grabbed(target);
   EXPECT_EQ(grabbed.size(), QSize(640, 480));
   struct stat status {};
   ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);  // the user's file: what the umask leaves
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("Capture.bmp"), QStringLiteral("grab.jpg")}));
 }

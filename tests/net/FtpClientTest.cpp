@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -481,6 +482,7 @@ TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
     while (std::chrono::steady_clock::now() < end) {
       ftp.Store(Local(stores % 2 ? small : large), "webcam.jpg");
       ++stores;
+      QCoreApplication::processEvents();  // reads the server's output, or its pipe fills
       EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral(".webcam.jpg.part"))));
     }
   } catch (const NetError& error) {

@@ -14,6 +14,7 @@
 #include "FtpClient.h"
 #include "FtpServers.h"
 #include "OnlineController.h"
+#include "SnapshotStandIn.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
@@ -28,7 +29,7 @@ private:
   bool& connected_;
 };
 
-// The main window, with the connectivity in the test's hands.
+// The main window, with the connectivity and each period's picture in the test's hands.
 class PublishFixture : public testing::Test {
 protected:
   PublishFixture()
@@ -45,7 +46,9 @@ protected:
   QString Status() const { return form.LabelStatus->text(); }
 
   bool connected = true;
+  SwitchableConnectivity connectivity{connected};
   FormEnvironment environment;
   ErrorCollector errors;
   TMainForm form;
+  SnapshotStandIn snapshot{form, connectivity};
 };

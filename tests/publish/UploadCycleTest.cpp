@@ -7,12 +7,8 @@ namespace {
 
 class UploadCycleTest : public PublishFixture {
 protected:
-  // With no camera the render writes nothing, so what lies in UploadFile is uploaded and counted.
-  void PutSnapshot(int size) const {
-    QFile file(form.State.UploadFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'j'));
-  }
+  // What each period renders into UploadFile from now on.
+  void PutSnapshot(int size) { snapshot.picture = QByteArray(size, 'j'); }
 
   // One tick, then the result back on this thread.
   void Tick() {
@@ -58,13 +54,52 @@ TEST_F(UploadCycleTest, PublishesToVsftpdAsAGuest) {
 
 TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   PyFtpd ftpd;
-  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
   form.CheckBoxOnline->setChecked(true);
   const QString online = Status();
-  Tick();  // no snapshot yet: the local file is missing
+  PutSnapshot(300);
+  ASSERT_TRUE(QDir(ftpd.File(QStringLiteral("cam"))).removeRecursively());  // the store is refused
+  Tick();
   EXPECT_EQ(form.State.UploadCount, 0);
   EXPECT_EQ(Status(), online);
   EXPECT_TRUE(form.TimerRetry->isActive());
+  form.CheckBoxOnline->setChecked(false);
+}
+
+// A period whose render has no picture (the camera lost) stores nothing, not even the picture of
+// an earlier period that still lies in UploadFile; the next period tries again.
+TEST_F(UploadCycleTest, APeriodWithoutAPictureStoresNothing) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  form.CheckBoxOnline->setChecked(true);
+  PutSnapshot(1000);
+  Tick();
+  ASSERT_EQ(form.State.UploadCount, 1);
+  ASSERT_TRUE(ftpd.server.WaitForOutput(QStringLiteral("completed=1"), 5000));
+  const QString afterFirst = Status();
+  const auto stores = [&ftpd] { return ftpd.server.Output().count(QStringLiteral(" STOR ")); };
+  ASSERT_EQ(stores(), 1);
+
+  snapshot.picture.clear();
+  const int rendersBefore = snapshot.renders;
+  for (int period = 0; period < 2; ++period) {
+    Tick();
+    EXPECT_FALSE(form.Uploads->UploadRunning());
+    EXPECT_TRUE(form.TimerRetry->isActive());  // re-armed as after a store
+  }
+  EXPECT_EQ(snapshot.renders, rendersBefore + 2);  // each period tried
+  EXPECT_EQ(form.State.UploadCount, 1);
+  EXPECT_EQ(form.State.UploadedBytes, 1000u);
+  EXPECT_EQ(Status(), afterFirst);
+  QTest::qWait(300);  // a store, had one started, would be in the server's log by now
+  EXPECT_EQ(stores(), 1) << ftpd.server.Output().toStdString();
+
+  PutSnapshot(2000);
+  Tick();
+  EXPECT_EQ(form.State.UploadCount, 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stores() == 2; }, 5000));
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), QByteArray(2000, 'j'));
   form.CheckBoxOnline->setChecked(false);
 }
 
@@ -132,15 +167,14 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
   ErrorCollector errors;
   QElapsedTimer closing;
   {
+    SwitchableConnectivity connectivity(connected);
     TMainForm form(environment.SettingsFile(), std::make_unique<SwitchableConnectivity>(connected));
     form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
     form.UpDownPort->SetPosition(server.server.Port());
     form.EditFTPUser->setText(QStringLiteral("u"));
+    SnapshotStandIn snapshot(form, connectivity);
+    snapshot.picture = "jpeg";
     form.CheckBoxOnline->setChecked(true);
-    QFile snapshot(form.State.UploadFile);
-    ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
-    snapshot.write("jpeg");
-    snapshot.close();
     form.Uploads->TimerRetryTimer();
     ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
     ASSERT_TRUE(form.Uploads->UploadRunning());

@@ -6,14 +6,15 @@
 
 namespace {
 
-bool RunCameraScript(const QString& action) {
+bool RunCameraScript(const QString& action, const QStringList& more = {}) {
   // The camera's folder is the parent of its runtime folder.
   const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR");
   const QString folder = QFileInfo(runtime).dir().path();
   QProcess script;
   script.start(QStringLiteral("bash"),
-               {QStringLiteral(LORVEX_SOURCE_DIR "/scripts/virtual-camera.sh"), action, folder});
-  return !runtime.isEmpty() && script.waitForFinished(15000) &&
+               QStringList{QStringLiteral(LORVEX_SOURCE_DIR "/scripts/virtual-camera.sh"), action,
+                           folder} + more);
+  return !runtime.isEmpty() && script.waitForFinished(60000) &&
          script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 
@@ -23,6 +24,12 @@ bool ShowSnow(bool snow) {
   return RunCameraScript(snow ? QStringLiteral("snow") : QStringLiteral("still"));
 }
 
-bool PlugCamera(bool plugged) {
-  return RunCameraScript(plugged ? QStringLiteral("plug") : QStringLiteral("unplug"));
+bool PlugCamera(bool plugged, Camera camera) {
+  return RunCameraScript(plugged ? QStringLiteral("plug") : QStringLiteral("unplug"),
+                         camera == Camera::Second ? QStringList{QStringLiteral("second")}
+                                                  : QStringList{});
+}
+
+bool RunCameraDaemons(bool running) {
+  return RunCameraScript(running ? QStringLiteral("start") : QStringLiteral("stop"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -137,7 +139,7 @@ TEST_F(SurveillanceMonitorTest, TheMotionPictureIsTheWholeFrameAtQualityEighty) 
   ASSERT_EQ(LocalPictures(), QStringList{name});
 
   const QString expected = temp.path() + QStringLiteral("/expected.jpg");
-  WriteJpegFile(CompressJpeg(moved, 80), expected);
+  WriteJpegFile(CompressJpeg(moved, 80), expected, FileWriter::Mode::Replace);
   QFile written(folder.path() + QStringLiteral("/pictures/") + name);
   QFile reference(expected);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
@@ -202,6 +204,26 @@ TEST_F(SurveillanceMonitorTest, TheFirstFrameAfterALossIsTheNewReference) {
   EXPECT_TRUE(LocalPictures().isEmpty());
   monitor.TimerSurvTimer();
   EXPECT_EQ(LocalPictures().size(), 1);
+}
+
+TEST_F(SurveillanceMonitorTest, TheKeptPictureFollowsTheUmaskAndTheMailCopyStaysPrivate) {
+  local.setChecked(true);
+  email.setChecked(true);
+  capture.frames = {Black(), FrameWithDifference(60)};
+  const mode_t previousUmask = ::umask(022);
+  monitor.TimerSurvTimer();
+  monitor.TimerSurvTimer();
+  ::umask(previousUmask);
+  const QString name = SnapshotFileName(start);
+  ASSERT_EQ(LocalPictures(), QStringList{name});
+  ASSERT_EQ(TempPictures(), QStringList{name});
+  const auto mode = [](const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(folder.path() + QStringLiteral("/pictures/") + name), 0644u);
+  EXPECT_EQ(mode(tempDir + name), 0600u);
 }
 
 TEST_F(SurveillanceMonitorTest, MailQueuesEveryMotionPictureAndAsksForTheSend) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QObject>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <stdexcept>
 
 #include "ErrorCollector.h"
 #include "ErrorReport.h"
+#include "ErrorReportBoxes.h"
 
 TEST(ErrorReport, AppendsAFullStopOnlyAfterCharactersSortingAfterIt) {
   const std::pair<QString, QString> cases[] = {
@@ -46,4 +52,83 @@ TEST(ErrorReport, GuardedConnectionsShowTheErrorAndTheProgramGoesOn) {
   sender.setObjectName(QStringLiteral("b"));
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(errors.messages, (QStringList{QStringLiteral("first."), QStringLiteral("first.")}));
+}
+
+namespace {
+
+QList<QMessageBox*> OpenBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+      boxes << box;
+  return boxes;
+}
+
+void Dismiss(QMessageBox* box) {
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+}  // namespace
+
+// An error raised at every tick: the ticks go on while its box is up, and the box is not stacked.
+TEST(ErrorReportBoxes, AnErrorAtEveryTickShowsOneBoxAndTheTicksGoOn) {
+  ErrorReportBoxes boxes;
+  QTimer tick;
+  tick.setInterval(50);
+  int ticks = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    ++ticks;
+    boxes.Present(QStringLiteral("Lorvex"), QStringLiteral("Unable to create directory \"/x/\"."));
+  });
+  tick.start();
+  QTest::qWait(2000);
+  tick.stop();
+  EXPECT_GE(ticks, 10);  // a blocking box would have held the ticks at one
+  ASSERT_EQ(OpenBoxes().size(), 1);
+  QMessageBox* box = OpenBoxes().front();
+  EXPECT_EQ(box->text(), QStringLiteral("Unable to create directory \"/x/\"."));
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Lorvex"));
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // A different message gets a box of its own.
+  boxes.Present(QStringLiteral("Lorvex"), QStringLiteral("Bitmap image is not valid."));
+  EXPECT_EQ(OpenBoxes().size(), 2);
+  for (QMessageBox* open : OpenBoxes())
+    Dismiss(open);
+  EXPECT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
+}
+
+// Once dismissed, the same message stays quiet for the hold-off, then may be shown again.
+TEST(ErrorReportBoxes, TheSameMessageReturnsOnlyAfterTheHoldOff) {
+  using namespace std::chrono_literals;
+  ErrorReportBoxes boxes(nullptr, 1500ms);
+  const QString text = QStringLiteral("Disk full.");
+  boxes.Present(QStringLiteral("Lorvex"), text);
+  ASSERT_EQ(OpenBoxes().size(), 1);
+  Dismiss(OpenBoxes().front());
+  ASSERT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
+  const auto dismissed = std::chrono::steady_clock::now();
+
+  boxes.Present(QStringLiteral("Lorvex"), text);
+  if (std::chrono::steady_clock::now() - dismissed < 1500ms) {
+    EXPECT_TRUE(OpenBoxes().isEmpty());
+  }
+  QTest::qWait(1700);
+  boxes.Present(QStringLiteral("Lorvex"), text);
+  ASSERT_EQ(OpenBoxes().size(), 1);
+  Dismiss(OpenBoxes().front());
+  EXPECT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
+}
+
+// Without a test's presenter the report shows the box and returns at once (a box that waited for
+// the user would hold this test until its time limit).
+TEST(ErrorReport, TheProgramsBoxDoesNotWaitForTheUser) {
+  EXPECT_FALSE(
+      ErrorReport::Guard([] { throw std::runtime_error("Unable to write to /y/lorvex.ini"); }));
+  ASSERT_EQ(OpenBoxes().size(), 1);
+  EXPECT_EQ(OpenBoxes().front()->text(), QStringLiteral("Unable to write to /y/lorvex.ini."));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  Dismiss(OpenBoxes().front());
+  EXPECT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
 }

@@ -3,9 +3,10 @@
 usage: pyftpd_server.py ROOT USER PASSWORD [PORT [ADDRESS [CERT KEY]]]
 Serves ROOT to USER/PASSWORD and to anonymous guests, all with write permission, on a free port
 (PORT 0) or the given one, on ADDRESS (127.0.0.1 unless given; "::1" for IPv6), and prints
-"PORT <n>" once it listens. With LORVEX_FTP_LOG=1 in its environment it then prints every
-command it reads ("<- EPSV"; passwords masked): only for a test that reads its output all along,
-since a full pipe would stall the server. Ports stay below 32768, as the program's port field does. With CERT
+"PORT <n>" once it listens, then pyftpdlib's line for each transfer ("... completed=1 ..."); with
+LORVEX_FTP_LOG=1 in its environment, every command it reads as well ("<- EPSV"; passwords
+masked). A test that stores for long must read the output as it goes: a full pipe stalls the
+server. Ports stay below 32768, as the program's port field does. With CERT
 and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it.
 """
 import logging
@@ -47,10 +48,8 @@ def main():
             if wanted:
                 raise
     print("PORT", server.socket.getsockname()[1], flush=True)
-    # Otherwise warnings only: a line for every transfer would fill the pipe of a test that
-    # stores for a minute without reading it.
-    logging.basicConfig(stream=sys.stdout, format="%(message)s",
-                        level=logging.DEBUG if os.environ.get("LORVEX_FTP_LOG") == "1" else logging.WARNING)
+    if os.environ.get("LORVEX_FTP_LOG") == "1":
+        logging.basicConfig(stream=sys.stdout, level=logging.DEBUG, format="%(message)s")
     server.serve_forever()
 
 
