@@ -33,6 +33,7 @@ if [ "$profile" = test ]; then
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g
     libnss-wrapper libdb5.3 libgnutls30 libgnutls-dane0 libidn12 libidn2-0 libnsl2 libpcre2-8-0
+    python3-openssl iproute2 nftables
   )
 fi
 

@@ -154,6 +154,14 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   MaskPassword(EditFTPPasswd);
   EditFTPPath = MakeEdit("EditFTPPath", QStringLiteral("/"), GroupBoxFTP);
   EditFTPFilename = MakeEdit("EditFTPFilename", {}, GroupBoxFTP);
+  CheckBoxPassive =
+      Named(new QCheckBox(QStringLiteral("Passive mode"), GroupBoxFTP), "CheckBoxPassive");
+  // In the order of FtpClient::Tls.
+  ComboBoxFTPTls = MakeList("ComboBoxFTPTls",
+                            {QStringLiteral("TLS when offered"), QStringLiteral("TLS required"),
+                             QStringLiteral("No TLS")},
+                            GroupBoxFTP);
+  ComboBoxFTPTls->setCurrentIndex(0);
 
   auto* ftp = new QGridLayout(GroupBoxFTP);
   ftp->addWidget(MakeLabel(QStringLiteral("Host :"), GroupBoxFTP), 0, 0);
@@ -168,6 +176,8 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   ftp->addWidget(EditFTPPath, 3, 1, 1, 3);
   ftp->addWidget(MakeLabel(QStringLiteral("Filename :"), GroupBoxFTP), 4, 0);
   ftp->addWidget(EditFTPFilename, 4, 1, 1, 3);
+  ftp->addWidget(CheckBoxPassive, 5, 0, 1, 2);
+  ftp->addWidget(ComboBoxFTPTls, 5, 2, 1, 2);
 
   GroupBoxJpeg = Named(new QGroupBox(QStringLiteral(" Jpeg Qual. "), page), "GroupBoxJpeg");
   TrackBarBlur = MakeSlider("TrackBarBlur", 5, 1, 1, GroupBoxJpeg);

@@ -41,6 +41,8 @@ struct MainFormControls {
   QLineEdit* EditFTPPasswd;
   QLineEdit* EditFTPPath;
   QLineEdit* EditFTPFilename;
+  QCheckBox* CheckBoxPassive;
+  QComboBox* ComboBoxFTPTls;
   QGroupBox* GroupBoxJpeg;
   QSlider* TrackBarBlur;
   QLabel* LabelBlurI;

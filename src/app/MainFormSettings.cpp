@@ -32,6 +32,12 @@ PersistedControls Persisted(const MainFormControls& form) {
       0};
 }
 
+// Keys added after every earlier one; absent, they read as unticked and the first item: active
+// mode, TLS when offered.
+PersistedControls Appended(const MainFormControls& form) {
+  return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls}, nullptr, 0};
+}
+
 void ApplyFontHeight(QFont& font, int points, double dpi) {
   if (points == 0)
     return;  // the font system's default height
@@ -54,6 +60,8 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
                     static_cast<int>(std::lrint(ScreenPixelHeight(state.CaptionFont.font) *
                                                 72.0 / dpi)));
   file.WriteBool(SettingsSection, "Visible", visible);
+  SaveControls(file, Appended(form));
+  file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
   file.UpdateFile();
 }
 
@@ -70,6 +78,11 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
   ApplyFontHeight(state.CaptionFont.font, file.ReadInteger(SettingsSection, "FontHeight", 0),
                   ScreenDpi());
   state.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
+  state.TrustedCertificate =
+      QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
+  // Before CheckBoxOnline, whose loading may go online.
+  LoadValueControls(file, Appended(form));
+  LoadCheckBoxes(file, Appended(form));
 
   LoadCheckBoxes(file, persisted);
 }

@@ -274,9 +274,10 @@ void TMainForm::FormShow() {
 }
 
 PublishControls TMainForm::PublishingControls() const {
-  return PublishControls{CheckBoxOnline, GroupBoxFTP,  EditFTPHost,     EditPort,    UpDownPort,
-                         EditFTPUser,    EditFTPPasswd, EditFTPPath,    EditFTPFilename,
-                         UpDownRetry,    LabelStatus,   TimerRetry,     TimerNoCon};
+  return PublishControls{CheckBoxOnline,  GroupBoxFTP,    EditFTPHost, EditPort,
+                         UpDownPort,      EditFTPUser,    EditFTPPasswd, EditFTPPath,
+                         EditFTPFilename, CheckBoxPassive, ComboBoxFTPTls, UpDownRetry,
+                         LabelStatus,     TimerRetry,     TimerNoCon};
 }
 
 SurveillanceControls TMainForm::SurveillanceGroup() const {

@@ -1,6 +1,7 @@
 #include "AbortSignal.h"
 
 #include <cstdint>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -23,4 +24,9 @@ void AbortSignal::Raise() {
 void AbortSignal::Clear() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(descriptor_, &count, sizeof count);
+}
+
+bool AbortSignal::Raised() const {
+  pollfd fd{descriptor_, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0;
 }

@@ -13,6 +13,8 @@ public:
   void Raise();
   // Before the sockets are used again.
   void Clear();
+  // Raised and not yet cleared.
+  bool Raised() const;
   int Descriptor() const { return descriptor_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "SmtpClient.h"
 
-#include <arpa/inet.h>
 
 #include <QByteArray>
 #include <QHostInfo>
@@ -25,13 +24,6 @@ std::string Upper(std::string text) {
 
 std::string Base64(const std::string& text) {
   return QByteArray::fromStdString(text).toBase64().toStdString();
-}
-
-std::string PeerHost(const Socket& socket) {
-  const in_addr peer = socket.PeerAddress();
-  char text[INET_ADDRSTRLEN] = "";
-  ::inet_ntop(AF_INET, &peer, text, sizeof text);
-  return text;
 }
 
 std::string LocalHostName() {
@@ -145,7 +137,7 @@ bool SmtpClient::LogIn() {
   // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
   const bool secret = !user_.empty() || !password_.empty();
   if (secret && !control_.Encrypted() && security_ != SmtpSecurity::None &&
-      !isLoopback_(PeerHost(control_)))
+      !isLoopback_(control_.PeerAddress().Host()))
     throw NetError(NoEncryption);
   Expect(Command("AUTH LOGIN"), {334}, "Login");
   Expect(Command(Base64(user_)), {334}, "Login");

@@ -12,8 +12,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "AbortSignal.h"
+#include "HostLookup.h"
 #include "NetError.h"
 #include "UntrustedCertificate.h"
 
@@ -23,32 +25,18 @@ std::string SystemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-int NewSocket() {
-  const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+int NewSocket(int family) {
+  const int descriptor = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (descriptor < 0)
     throw NetError(SystemError("Cannot create a socket"));
   return descriptor;
 }
 
-in_addr Resolve(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int result = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (result != 0 || !found)
-    throw NetError("Cannot resolve " + host + ": " + gai_strerror(result));
-  const in_addr address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  ::freeaddrinfo(found);
-  return address;
-}
-
-sockaddr_in LocalEnd(int descriptor) {
-  sockaddr_in local{};
-  socklen_t length = sizeof local;
-  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-    throw NetError(SystemError("Cannot read the local address"));
-  return local;
+// Why a connection failed, in the words of the status line's tooltip.
+std::string ConnectFailure(const std::string& host, int error) {
+  if (error == ENETUNREACH || error == EHOSTUNREACH)
+    return "no route to " + host;
+  return "Cannot connect to " + host + ": " + std::strerror(error);
 }
 
 // One client context for the process: the system's trust store (SSL_CERT_FILE and SSL_CERT_DIR
@@ -157,44 +145,48 @@ void Socket::Wait(short events, Deadline deadline, const char* what) {
 
 void Socket::Connect(const std::string& host, int port, Limit limit) {
   Close();
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<std::uint16_t>(port));
-  peer.sin_addr = Resolve(host);
   if (port <= 0 || port > 65535)
     throw NetError("Cannot connect to port " + std::to_string(port));
-  descriptor_ = NewSocket();
-  if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
-    if (errno != EINPROGRESS) {
-      const std::string error = SystemError("Cannot connect to " + host);
-      Close();
-      throw NetError(error);
+  const std::vector<SocketAddress> addresses = HostLookup::Resolve(host, port, In(limit), *abort_);
+  // Each address in the resolver's order; the last one's failure is the one reported.
+  for (std::size_t i = 0;; ++i) {
+    try {
+      Connect(addresses[i], limit);
+      return;
+    } catch (const NetError&) {
+      if (i + 1 == addresses.size() || abort_->Raised())
+        throw;
     }
+  }
+}
+
+void Socket::Connect(const SocketAddress& peer, Limit limit) {
+  Close();
+  descriptor_ = NewSocket(peer.Family());
+  if (::connect(descriptor_, peer.Raw(), peer.Length()) == 0)
+    return;
+  int error = errno;
+  if (error == EINPROGRESS) {
     try {
       Wait(POLLOUT, In(limit), "connect");
     } catch (const NetError&) {
       Close();
       throw;
     }
-    int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &length);
-    if (error != 0) {
-      Close();
-      throw NetError("Cannot connect to " + host + ": " + std::strerror(error));
-    }
+    if (error == 0)
+      return;
   }
+  Close();
+  throw NetError(ConnectFailure(peer.Host(), error));
 }
 
-void Socket::Listen(const in_addr& address) {
+void Socket::Listen(const SocketAddress& address) {
   Close();
-  descriptor_ = NewSocket();
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr = address;
-  local.sin_port = 0;
-  if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-      ::listen(descriptor_, 1) != 0) {
+  descriptor_ = NewSocket(address.Family());
+  const SocketAddress anyPort = address.WithPort(0);
+  if (::bind(descriptor_, anyPort.Raw(), anyPort.Length()) != 0 || ::listen(descriptor_, 1) != 0) {
     const std::string error = SystemError("Cannot listen for the data connection");
     Close();
     throw NetError(error);
@@ -293,7 +285,7 @@ void Socket::WaitForTls(int result, Deadline deadline, const char* what) {
 }
 
 void Socket::StartTls(const std::string& host, Deadline deadline,
-                      const std::string& trustedFingerprint) {
+                      const std::string& trustedFingerprint, const Socket* sessionOf) {
   if (descriptor_ < 0)
     throw NetError("Not connected");
   if (!buffer_.empty())
@@ -313,6 +305,8 @@ void Socket::StartTls(const std::string& host, Deadline deadline,
   SSL_set_options(ssl_, SSL_OP_NO_RENEGOTIATION);
   SSL_set_app_data(ssl_, &trustedFingerprint);
   SSL_set_verify(ssl_, SSL_VERIFY_PEER, VerifyPeer);
+  if (sessionOf && sessionOf->ssl_)
+    SSL_set_session(ssl_, SSL_get0_session(sessionOf->ssl_));
   for (;;) {
     const int result = SSL_connect(ssl_);
     if (result == 1) {
@@ -346,6 +340,18 @@ std::string Socket::TlsVersion() const {
   return ssl_ ? SSL_get_version(ssl_) : std::string();
 }
 
+void Socket::FinishSending(Deadline deadline) {
+  if (descriptor_ < 0)
+    throw NetError("Not connected");
+  while (ssl_) {
+    const int result = SSL_shutdown(ssl_);
+    if (result >= 0)
+      break;
+    WaitForTls(result, deadline, "end TLS");
+  }
+  ::shutdown(descriptor_, SHUT_WR);
+}
+
 bool Socket::IdleAndOpen() {
   if (descriptor_ < 0)
     return false;
@@ -360,18 +366,17 @@ bool Socket::IdleAndOpen() {
   return false;
 }
 
-in_addr Socket::LocalAddress() const {
-  return LocalEnd(descriptor_).sin_addr;
+SocketAddress Socket::LocalAddress() const {
+  SocketAddress local;
+  if (::getsockname(descriptor_, local.Raw(), local.LengthField()) != 0)
+    throw NetError(SystemError("Cannot read the local address"));
+  return local;
 }
 
-in_addr Socket::PeerAddress() const {
-  sockaddr_in peer{};
-  socklen_t length = sizeof peer;
-  if (::getpeername(descriptor_, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+SocketAddress Socket::PeerAddress() const {
+  SocketAddress peer;
+  if (::getpeername(descriptor_, peer.Raw(), peer.LengthField()) != 0)
     throw NetError(SystemError("Cannot read the peer's address"));
-  return peer.sin_addr;
+  return peer;
 }
 
-int Socket::LocalPort() const {
-  return ntohs(LocalEnd(descriptor_).sin_port);
-}

@@ -2,16 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
-#include <netinet/in.h>
 #include <string>
+
+#include "SocketAddress.h"
 
 class AbortSignal;
 typedef struct ssl_st SSL;
 
 // A TCP connection (or a listening socket) whose every wait ends at a deadline and ends at once,
 // with a NetError, when its abort signal is raised. A deadline bounds a whole exchange, however
-// many reads or writes it takes, so a peer that trickles bytes cannot stretch it. Name resolution is IPv4: the FTP data
-// connections that use these sockets name IPv4 addresses.
+// many reads or writes it takes, so a peer that trickles bytes cannot stretch it. IPv4 and IPv6.
 class Socket {
 public:
   using Limit = std::chrono::milliseconds;
@@ -26,9 +26,12 @@ public:
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
 
+  // Tries each address of the host in the resolver's order, each for at most the limit; the
+  // lookup itself is aborted with the rest.
   void Connect(const std::string& host, int port, Limit limit);
+  void Connect(const SocketAddress& peer, Limit limit);
   // Listens on the given address, any free port.
-  void Listen(const in_addr& address);
+  void Listen(const SocketAddress& address);
   Socket Accept(Deadline deadline);
 
   void SendAll(const void* data, std::size_t size, Deadline deadline);
@@ -43,8 +46,13 @@ public:
   // certificate for this host (its SHA-256 fingerprint as UntrustedCertificate gives it), be
   // exactly that one. A refused certificate raises UntrustedCertificate. Refused when the peer
   // has sent anything not yet read, since that would have come in clear.
+  // A data connection that speaks TLS beside a control connection resumes the control
+  // connection's session (servers that demand it refuse others).
   void StartTls(const std::string& host, Deadline deadline,
-                const std::string& trustedFingerprint = {});
+                const std::string& trustedFingerprint = {}, const Socket* sessionOf = nullptr);
+  // The end of what this side sends: TLS's close notice, then the socket's end of sending, so the
+  // peer can tell a complete transfer from a cut one.
+  void FinishSending(Deadline deadline);
   bool Encrypted() const { return ssl_ != nullptr; }
   // The protocol spoken, "TLSv1.3"; empty in clear.
   std::string TlsVersion() const;
@@ -55,9 +63,8 @@ public:
   bool IsOpen() const { return descriptor_ >= 0; }
   void Close();
 
-  in_addr LocalAddress() const;
-  in_addr PeerAddress() const;
-  int LocalPort() const;
+  SocketAddress LocalAddress() const;
+  SocketAddress PeerAddress() const;
 
 private:
   // Waits for the events or raises: time-out, abort.

@@ -1,6 +1,7 @@
 #include "OnlineController.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QTimer>
 
+#include "CertificateQuestion.h"
 #include "Connectivity.h"
 #include "DateTimeText.h"
 #include "FieldColor.h"
@@ -21,6 +23,7 @@
 #include "UpDown.h"
 #include "UploadCycle.h"
 #include "UploadFileName.h"
+#include "UntrustedCertificate.h"
 #include "WithoutSecrets.h"
 
 OnlineController::OnlineController(const PublishControls& controls, PublishState& state,
@@ -100,7 +103,9 @@ void OnlineController::GoOnline() {
   }
 
   try {
-    RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
+    ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
+    ConnectTrusting(host);
+    controls_.LabelStatus->setToolTip({});
     state_.OnlineSinceText = StatusTexts::OnlineSincePrefix +
                              DateTimeText(QDateTime::currentDateTime(), QLocale());
     controls_.LabelStatus->setText(state_.OnlineSinceText);
@@ -109,15 +114,41 @@ void OnlineController::GoOnline() {
     ++state_.OnlineCount;
     state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
     controls_.TimerRetry->start();
-    qCInfo(PublishLog).noquote() << "Online at" << ServerName();
+    qCInfo(PublishLog).noquote() << "Online at" << ServerName()
+                                 << (ftp_.Encrypted() ? "over TLS" : "in clear");
   } catch (const std::exception& error) {
-    // The status line names the host only; the reason goes to the log.
-    qCWarning(PublishLog).noquote()
-        << "Going online at" << ServerName() << "failed:"
-        << WithoutSecrets(QString::fromUtf8(error.what()), {controls_.EditFTPPasswd->text()});
+    // The status line names the host; the reason is in its tooltip and the log.
+    const QString reason =
+        WithoutSecrets(QString::fromUtf8(error.what()), {controls_.EditFTPPasswd->text()});
+    qCWarning(PublishLog).noquote() << "Going online at" << ServerName() << "failed:" << reason;
     controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
     controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
+    controls_.LabelStatus->setToolTip(reason);
   }
+}
+
+void OnlineController::ConnectTrusting(const QString& host) {
+  for (;;) {
+    ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, controls_.ComboBoxFTPTls->currentIndex())),
+                     TrustedFingerprint(host));
+    try {
+      RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
+      return;
+    } catch (const UntrustedCertificate& refused) {
+      if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
+        throw;
+      state_.TrustedCertificate = host + u' ' + QString::fromStdString(refused.Sha256());
+      qCInfo(PublishLog).noquote() << "Certificate" << QString::fromStdString(refused.Sha256())
+                                   << "trusted for" << host;
+    }
+  }
+}
+
+std::string OnlineController::TrustedFingerprint(const QString& host) const {
+  const qsizetype space = state_.TrustedCertificate.lastIndexOf(u' ');
+  if (space < 0 || state_.TrustedCertificate.left(space) != host)
+    return {};
+  return state_.TrustedCertificate.mid(space + 1).toStdString();
 }
 
 QString OnlineController::ServerName() const {

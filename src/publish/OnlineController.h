@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "PublishControls.h"
 
@@ -27,6 +28,11 @@ public:
 private:
   void MirrorBox();
   void GoOnline();
+  // Connects and logs in; a certificate the system does not trust is put to the user, and once
+  // trusted is kept for the host.
+  void ConnectTrusting(const QString& host);
+  // The fingerprint the user trusted for the host, empty when none.
+  std::string TrustedFingerprint(const QString& host) const;
   void StopPublishing();
   // Host and port, for the log.
   QString ServerName() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,8 @@ struct PublishControls {
   QLineEdit* EditFTPPasswd;
   QLineEdit* EditFTPPath;
   QLineEdit* EditFTPFilename;
+  QCheckBox* CheckBoxPassive;
+  QComboBox* ComboBoxFTPTls;
   UpDown* UpDownRetry;
   QLabel* LabelStatus;
   QTimer* TimerRetry;

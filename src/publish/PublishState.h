@@ -13,4 +13,6 @@ struct PublishState {
   std::uint32_t UploadedBytes = 0;  // wraps modulo 2^32
   std::int32_t OnlineCount = 0;
   std::int32_t NoConnectionRetries = 0;
+  // The FTP server certificate the user trusted: "<host> <SHA-256 fingerprint>", empty when none.
+  QString TrustedCertificate;
 };

@@ -85,6 +85,7 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
                                     << "failed:" << LogText(*failure);
   } else {
+    LogSessionChanges();
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
@@ -96,6 +97,15 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
 void UploadCycle::RearmTimer() {
   if (controls_.CheckBoxOnline->isChecked())
     controls_.TimerRetry->start();
+}
+
+void UploadCycle::LogSessionChanges() {
+  if (ftp_.Passive() && !passiveLogged_)
+    qCInfo(PublishLog) << "Storing over passive data connections";
+  if (ftp_.StoresDirectly() && !directLogged_)
+    qCWarning(PublishLog) << "The server refuses renames: storing directly under the file's name";
+  passiveLogged_ = ftp_.Passive();
+  directLogged_ = ftp_.StoresDirectly();
 }
 
 void UploadCycle::CancelUploadWorker() {

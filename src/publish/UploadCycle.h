@@ -42,6 +42,8 @@ private:
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
   void RearmTimer();
+  // A session that went passive or stopped renaming leaves one line in the log.
+  void LogSessionChanges();
   // An error's text for the log, the password masked.
   QString LogText(const std::string& error) const;
 
@@ -52,6 +54,8 @@ private:
   Render render_;
   std::thread UploadThread;
   std::shared_ptr<std::atomic<bool>> runningCancelled_;
+  bool passiveLogged_ = false;
+  bool directLogged_ = false;
 };
 
 // The size of the file or directory in bytes (its low 32 bits), or -1 when there is none.

@@ -209,12 +209,12 @@ const LogCase Cases[] = {
     {"ARefusedStore",
      [](LogLinesTest& test) {
        PyFtpd ftpd;
-       // A folder where the picture belongs: the server refuses to store over it.
+       // A folder where the picture belongs: the server refuses to rename the picture onto it.
        ASSERT_TRUE(QDir(ftpd.served).mkdir(QStringLiteral("webcam.jpg")));
        test.GoOnline(ftpd.server.Port(), FtpPassword);
        test.Upload();
      },
-     {{"lorvex.publish", QtWarningMsg, "Storing webcam.jpg failed: STOR refused"}}},
+     {{"lorvex.publish", QtWarningMsg, "Storing webcam.jpg failed: RNTO refused"}}},
     {"AReconnectionThatFails",
      [](LogLinesTest& test) {
        auto ftpd = std::make_unique<PyFtpd>();

@@ -97,6 +97,9 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "FontName=Verdana\r\n"
             "FontHeight=9\r\n"
             "Visible=1\r\n"
+            "CheckBoxPassive=0\r\n"
+            "ComboBoxFTPTls=0\r\n"
+            "FTPTrustedCertificate=\r\n"
             "EditSMTPIP=\r\n"
             "EditSMTPUser=\r\n"
             "EditSMTPPwd=\r\n"
@@ -118,6 +121,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
     form.TrackBarBlur->setValue(3);
     form.CheckBoxDT->setChecked(false);
     form.ComboBox_y->setCurrentIndex(1);
+    form.CheckBoxPassive->setChecked(true);
+    form.ComboBoxFTPTls->setCurrentIndex(2);
+    form.State.TrustedCertificate = QStringLiteral("ftp.example.org AB:CD");
     form.State.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
     form.State.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
     form.State.CaptionFont.font.setPointSize(15);
@@ -137,6 +143,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_EQ(form.LabelBlurI->text(), QStringLiteral("3"));
   EXPECT_FALSE(form.CheckBoxDT->isChecked());
   EXPECT_EQ(form.ComboBox_y->currentIndex(), 1);
+  EXPECT_TRUE(form.CheckBoxPassive->isChecked());
+  EXPECT_EQ(form.ComboBoxFTPTls->currentText(), QStringLiteral("No TLS"));
+  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("ftp.example.org AB:CD"));
   EXPECT_EQ(form.State.BandColor, 0x00C08040u);
   EXPECT_EQ(form.ColorDialogColor, 0x00C08040u);
   EXPECT_EQ(form.State.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));

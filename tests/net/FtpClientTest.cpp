@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "FtpClient.h"
 #include "FtpServers.h"
+#include "HomeNetwork.h"
 #include "NetError.h"
 #include "ResponsiveWait.h"
+#include "SilentResolver.h"
+#include "TestCertificates.h"
+#include "UntrustedCertificate.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -239,4 +248,287 @@ TEST(FtpClient, AbortFromAnotherThreadEndsAWaitAtOnce) {
   EXPECT_THROW(ftp.ConnectAndLogin(), NetError);
   EXPECT_LT(elapsed.elapsed(), 5000);
   aborter.join();
+}
+
+// A server on IPv6 loopback only: the client connects to it and names its own data port with
+// EPRT, which PORT cannot do for an IPv6 address.
+TEST(FtpClient, StoresOverIpv6) {
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 40000);
+  {
+    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("::1"), {}, {}});
+    FtpClient ftp;
+    ftp.SetServer("::1", ftpd.server.Port(), "webcam", "s3cret");
+    ftp.ConnectAndLogin();
+    ftp.Store(Local(file), "webcam.jpg");
+    EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  }
+  Vsftpd vsftpd(QStringLiteral("::1"));
+  FtpClient ftp;
+  ftp.SetServer("::1", vsftpd.server.Port(), "anonymous", "guest");
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+}
+
+// Explicit TLS where the server offers it, on the control connection and on every data
+// connection, active and passive: vsftpd demands it for the login and the data and refuses data
+// connections that do not resume the control connection's session; pyftpdlib offers it. Each
+// picture lands whole under its name, and the temporary name is gone.
+TEST(FtpClient, SpeaksTlsWhereOfferedOnControlAndData) {
+  const TestCertificates& certificates = Certificates();
+  QTemporaryDir local;
+  const QString first = MakeLocalFile(local, QStringLiteral("a.jpg"), 70000, 'a');
+  const QString second = MakeLocalFile(local, QStringLiteral("b.jpg"), 3000, 'b');
+  for (const bool passive : {false, true}) {
+    Vsftpd vsftpd(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey);
+    PyFtpd ftpd(PyFtpd::Options{QStringLiteral("127.0.0.1"), certificates.serverCertificate,
+                                certificates.serverKey});
+    struct Peer {
+      const char* name;
+      int port;
+      std::string user;
+      std::string folder;
+      QString stored;
+    };
+    const Peer peers[] = {
+        {"vsftpd", vsftpd.server.Port(), "anonymous", "/upload", vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))},
+        {"pyftpdlib", ftpd.server.Port(), "webcam", "/", ftpd.File(QStringLiteral("webcam.jpg"))},
+    };
+    for (const Peer& peer : peers) {
+      FtpClient ftp;
+      ftp.SetServer("127.0.0.1", peer.port, peer.user, "s3cret");
+      ftp.SetPassive(passive);
+      ftp.ConnectAndLogin();
+      EXPECT_TRUE(ftp.Encrypted()) << peer.name;
+      ftp.ChangeDir(peer.folder);
+      for (const QString& file : {first, second}) {
+        ftp.Store(Local(file), "webcam.jpg");
+        EXPECT_EQ(ReadAll(peer.stored), ReadAll(file)) << peer.name << " passive " << passive;
+      }
+      EXPECT_EQ(ftp.Passive(), passive) << peer.name;
+      EXPECT_FALSE(ftp.StoresDirectly()) << peer.name;
+      EXPECT_EQ(QFileInfo(peer.stored).dir().entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("webcam.jpg")})
+          << peer.name;
+    }
+  }
+}
+
+// "TLS required" against a server without TLS fails before the password is sent; "No TLS"
+// speaks in clear to a server that offers TLS and does not demand it.
+TEST(FtpClient, TlsRequiredOrRefusedAsChosen) {
+  PyFtpd plain;
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", plain.server.Port(), "webcam", "s3cret");
+  ftp.SetSecurity(FtpClient::Tls::Required, "");
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "logged in without TLS";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "the server offers no TLS, and TLS is required");
+  }
+  EXPECT_FALSE(ftp.Connected());
+
+  const TestCertificates& certificates = Certificates();
+  PyFtpd offering(PyFtpd::Options{QStringLiteral("127.0.0.1"), certificates.serverCertificate,
+                                  certificates.serverKey});
+  ftp.SetServer("127.0.0.1", offering.server.Port(), "webcam", "s3cret");
+  ftp.SetSecurity(FtpClient::Tls::Off, "");
+  ftp.ConnectAndLogin();
+  EXPECT_FALSE(ftp.Encrypted());
+}
+
+// A self-signed certificate is refused with what the user needs to decide; once trusted it
+// connects, a data connection included, and another certificate on the same host is refused
+// again, saying which one was trusted before.
+TEST(FtpClient, ASelfSignedCertificateConnectsOnceTrusted) {
+  const TestCertificates& certificates = Certificates();
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 5000);
+  Vsftpd selfSigned(QStringLiteral("127.0.0.1"), certificates.rogueCertificate, certificates.rogueKey);
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", selfSigned.server.Port(), "anonymous", "guest");
+  std::string fingerprint;
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "an untrusted certificate was taken";
+  } catch (const UntrustedCertificate& refused) {
+    EXPECT_FALSE(refused.Changed());
+    fingerprint = refused.Sha256();
+  }
+  EXPECT_FALSE(ftp.Connected());
+  ftp.SetSecurity(FtpClient::Tls::WhenOffered, fingerprint);
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(selfSigned.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  ftp.Disconnect();
+
+  Vsftpd changed(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey);
+  ftp.SetServer("127.0.0.1", changed.server.Port(), "anonymous", "guest");
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "a certificate other than the trusted one was taken";
+  } catch (const UntrustedCertificate& refused) {
+    EXPECT_TRUE(refused.Changed());
+    EXPECT_EQ(refused.PreviousFingerprint(), fingerprint);
+    EXPECT_NE(refused.Sha256(), fingerprint);
+  }
+}
+
+// Behind a firewall that drops every incoming connection, the server cannot make the active data
+// connection: the store is retried at once in passive mode and the session stays passive. With
+// passive mode chosen, the first store is passive. The server runs in a namespace of its own,
+// the client in another, joined by a veth pair.
+TEST(FtpClient, BehindAFirewallStoresFallBackToPassive) {
+  HomeNetwork network;
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the firewall is not tried";
+  QTemporaryDir served;
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 60000);
+  ServerProcess server(QStringLiteral("ip"),
+                       network.OnServerSide({QStringLiteral("env"), QStringLiteral("LORVEX_FTP_LOG=1"),
+                                             QStringLiteral("/usr/bin/python3"),
+                                             TestServersDir() + QStringLiteral("/pyftpd_server.py"),
+                                             served.path(), QStringLiteral("webcam"),
+                                             QStringLiteral("s3cret"), QStringLiteral("0"),
+                                             QString::fromLatin1(HomeNetwork::ServerAddress)}),
+                       QString());
+  for (const bool passiveChosen : {false, true}) {
+    QFile::remove(served.path() + QStringLiteral("/webcam.jpg"));
+    const qsizetype portsBefore = server.Output().count(QStringLiteral("<- PORT"));
+    bool passiveAfter = false;
+    network.RunOnProgramSide([&] {
+      FtpClient ftp;
+      ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "webcam", "s3cret");
+      ftp.SetPassive(passiveChosen);
+      ftp.ConnectAndLogin();
+      ftp.ChangeDir("/");
+      ftp.Store(Local(file), "webcam.jpg");
+      ftp.Store(Local(file), "webcam.jpg");
+      passiveAfter = ftp.Passive();
+    });
+    EXPECT_EQ(ReadAll(served.path() + QStringLiteral("/webcam.jpg")), ReadAll(file)) << passiveChosen;
+    EXPECT_TRUE(passiveAfter);
+    EXPECT_TRUE(server.WaitForOutput(QStringLiteral("<- EPSV"), 5000));
+    // One active attempt in all when active mode was chosen, none when passive mode was.
+    EXPECT_EQ(server.Output().count(QStringLiteral("<- PORT")) - portsBefore, passiveChosen ? 0 : 1);
+  }
+}
+
+// The rename onto the target in each kind of server: one that will not rename over an existing
+// file gets DELE and the rename again; one that refuses RNFR gets this picture and every later
+// one stored directly.
+TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
+  QTemporaryDir local;
+  const std::string file = Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1500));
+  {
+    ScriptedFtp server(QStringLiteral("nooverwrite"));
+    FtpClient ftp;
+    ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+    ftp.ConnectAndLogin();
+    ftp.Store(file, "webcam.jpg");
+    ftp.Store(file, "webcam.jpg");
+    EXPECT_FALSE(ftp.StoresDirectly());
+    EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("DELE webcam.jpg"), 5000));
+    EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR .webcam.jpg.part 1500")), 2);
+    EXPECT_EQ(server.server.Output().count(QStringLiteral("RENAME .webcam.jpg.part webcam.jpg")), 2);
+    EXPECT_FALSE(server.server.Output().contains(QStringLiteral("STOR webcam.jpg")));
+  }
+  ScriptedFtp server(QStringLiteral("426"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.ConnectAndLogin();
+  ftp.Store(file, "cam/webcam.jpg");
+  EXPECT_TRUE(ftp.StoresDirectly());
+  ftp.Store(file, "cam/webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR cam/webcam.jpg 1500\nSTOR cam/webcam.jpg 1500"), 5000))
+      << server.server.Output().toStdString();
+  // Only the first store tried the temporary name, in the target's folder.
+  EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR cam/.webcam.jpg.part 1500")), 1);
+}
+
+// A reader that opens the published file 20 times a second while pictures of two sizes are
+// stored for a minute only ever sees one of them whole, never a truncated one, and no temporary
+// file stays behind.
+TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
+  PyFtpd ftpd;
+  QTemporaryDir local;
+  const QString small = MakeLocalFile(local, QStringLiteral("small.jpg"), 60000, 'a');
+  const QString large = MakeLocalFile(local, QStringLiteral("large.jpg"), 400000, 'b');
+  const QByteArray pictures[] = {ReadAll(small), ReadAll(large)};
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", ftpd.server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  ftp.Store(Local(small), "webcam.jpg");
+  std::atomic<bool> storing = true;
+  int reads = 0;
+  int torn = 0;
+  std::thread reader([&] {
+    while (storing) {
+      const QByteArray seen = ReadAll(ftpd.File(QStringLiteral("webcam.jpg")));
+      ++reads;
+      if (seen != pictures[0] && seen != pictures[1])
+        ++torn;
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  int stores = 0;
+  try {
+    while (std::chrono::steady_clock::now() < end) {
+      ftp.Store(Local(stores % 2 ? small : large), "webcam.jpg");
+      ++stores;
+      QCoreApplication::processEvents();  // reads the server's output, or its pipe fills
+      EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral(".webcam.jpg.part"))));
+    }
+  } catch (const NetError& error) {
+    ADD_FAILURE() << "store " << stores << " failed: " << error.what();
+  }
+  storing = false;
+  reader.join();
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads during " << stores << " stores";
+  EXPECT_GT(reads, 600);
+}
+
+// A server that refuses EPSV gets PASV; the data connection goes to the control connection's
+// peer, never to the address the PASV reply names.
+TEST(FtpClient, PassiveFallsBackToPasvAndIgnoresTheAddressItNames) {
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("pasv"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.SetPassive(true);
+  ftp.ConnectAndLogin();
+  ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 2500)), "webcam.jpg");
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 2500"), 5000))
+      << server.server.Output().toStdString();
+}
+
+// A host name that resolves to ::1 and 127.0.0.1, with the server on only one of them: each
+// address is tried in the resolver's order until one connects. The name is in the hosts file of
+// a namespace of the test's own, where a copy of this test runs with its servers.
+TEST(FtpClient, TriesEachAddressOfTheHostName) {
+  if (!SilentResolver::Inside()) {
+    SilentResolver resolver;
+    if (!resolver.Made())
+      GTEST_SKIP() << "cannot make a network namespace (ip netns needs root): the dual-stack name is not tried";
+    QString output;
+    EXPECT_TRUE(resolver.RunInside(QStringLiteral("FtpClient.TriesEachAddressOfTheHostName"), output))
+        << output.toStdString();
+    return;
+  }
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 20000);
+  for (const char* address : {"::1", "127.0.0.1"}) {
+    PyFtpd ftpd(PyFtpd::Options{QString::fromLatin1(address), {}, {}});
+    FtpClient ftp;
+    ftp.SetServer(SilentResolver::DualStackName, ftpd.server.Port(), "webcam", "s3cret");
+    ftp.ConnectAndLogin();
+    ftp.Store(Local(file), "webcam.jpg");
+    EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), ReadAll(file)) << address;
+  }
 }

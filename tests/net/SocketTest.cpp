@@ -160,6 +160,7 @@ TEST(Socket, TrustsTheSystemStoreOrExactlyTheCertificateTheUserTrusted) {
 }
 
 TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
+  Certificates();  // the process's TLS context reads the trust store once: the tests' own first
   Peer plain("220 plain text\r\n");
   AbortSignal abort;
   Socket socket(abort);

@@ -1,7 +1,13 @@
 #include "PublishFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
 
+#include "TestCertificates.h"
 #include "WindowColor.h"
 
 namespace {
@@ -115,4 +121,93 @@ TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   EXPECT_EQ(Status(), QStringLiteral("Currently Offline, No internet connection avaible."));
   EXPECT_FALSE(form.TimerRetry->isActive());
   EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
+}
+
+namespace {
+
+struct Question {
+  bool shown = false;
+  QString text;
+  QString details;
+};
+
+// Clicks the button of the next question box once it shows, keeping its texts. Stopped when the
+// returned timer is deleted.
+std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    timer->stop();
+    seen = {true, box->text(), box->informativeText()};
+    box->button(button)->click();
+  });
+  timer->start(20);
+  return timer;
+}
+
+}  // namespace
+
+// Going online to a server whose certificate the system does not trust asks the user: No fails
+// the connection with the reason in the tooltip; Yes keeps the fingerprint for the host and goes
+// online, and later connections do not ask; another certificate on that host asks again, saying
+// it changed.
+TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrusted) {
+  const TestCertificates& certificates = Certificates();
+  Vsftpd selfSigned(QStringLiteral("127.0.0.1"), certificates.rogueCertificate, certificates.rogueKey);
+  Account(selfSigned.server.Port(), QString(), QString(), QStringLiteral("/upload"));
+
+  Question refused;
+  auto answer = AnswerQuestion(QMessageBox::No, refused);
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(refused.shown);
+  EXPECT_EQ(refused.text, QStringLiteral("Trust this certificate for 127.0.0.1?"));
+  EXPECT_TRUE(refused.details.startsWith(QStringLiteral("Subject: CN = localhost\nValid from ")))
+      << refused.details.toStdString();
+  EXPECT_TRUE(refused.details.contains(QStringLiteral("\nSHA-256: ")));
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
+  EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("certificate not trusted")))
+      << form.LabelStatus->toolTip().toStdString();
+  EXPECT_TRUE(form.State.TrustedCertificate.isEmpty());
+
+  Question trusted;
+  answer = AnswerQuestion(QMessageBox::Yes, trusted);
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(trusted.shown);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
+  EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
+  const QString fingerprint = trusted.details.mid(trusted.details.indexOf(QStringLiteral("SHA-256: ")) + 9);
+  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
+  form.CheckBoxOnline->setChecked(false);
+
+  Question again;
+  answer = AnswerQuestion(QMessageBox::No, again);
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_FALSE(again.shown);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+  form.CheckBoxOnline->setChecked(false);
+
+  Vsftpd changed(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey);
+  Account(changed.server.Port(), QString(), QString(), QStringLiteral("/upload"));
+  Question asked;
+  answer = AnswerQuestion(QMessageBox::No, asked);
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(asked.shown);
+  EXPECT_TRUE(asked.details.startsWith(
+      QStringLiteral("The certificate of 127.0.0.1 has changed since you trusted it.")));
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
+}
+
+// "TLS required" against a server without TLS fails the going online, saying why.
+TEST_F(OnlineControllerTest, TlsRequiredWithoutTlsFailsWithTheReason) {
+  PyFtpd ftpd;
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  form.ComboBoxFTPTls->setCurrentIndex(1);
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
+  EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("the server offers no TLS, and TLS is required"));
 }

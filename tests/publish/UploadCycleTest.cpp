@@ -124,7 +124,7 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   form.CheckBoxOnline->setChecked(true);
   PutSnapshot(5000);
   form.Uploads->TimerRetryTimer();
-  ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 5000"), 10000));
+  ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 5000"), 10000));
   EXPECT_TRUE(form.Uploads->UploadRunning());  // waiting for the final reply
 
   form.CheckBoxOnline->setChecked(false);
@@ -176,7 +176,7 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
     snapshot.picture = "jpeg";
     form.CheckBoxOnline->setChecked(true);
     form.Uploads->TimerRetryTimer();
-    ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR webcam.jpg 4"), 10000));
+    ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
     ASSERT_TRUE(form.Uploads->UploadRunning());
     closing.start();
   }

@@ -1,4 +1,5 @@
 #include "PublishFixture.h"
+#include "SilentResolver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,4 +72,34 @@ TEST(WaitingWindowStart, TheWindowAppearsAtOnceAndClosesDuringTheStartUpWait) {
   EXPECT_LT(elapsed.elapsed(), 5000);
   EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage)
       << errors.messages.join(u',').toStdString();
+}
+
+// Going online to a host whose name the resolver never answers, then closing: the window closes
+// within a second, and the program's process ends without waiting for the lookup. Runs in a copy
+// of this test inside a namespace whose resolver is a silent name server of the test's own.
+TEST_F(WaitingWindowTest, ACloseDuringAHangingLookupEndsAtOnce) {
+  if (!SilentResolver::Inside()) {
+    SilentResolver resolver;
+    if (!resolver.Made())
+      GTEST_SKIP() << "cannot make a network namespace (ip netns needs root): the hanging lookup is not tried";
+    QString output;
+    EXPECT_TRUE(resolver.RunInside(
+        QStringLiteral("WaitingWindowTest.ACloseDuringAHangingLookupEndsAtOnce"), output))
+        << output.toStdString();
+    EXPECT_TRUE(resolver.Asked()) << "the lookup never reached the name server";
+    return;
+  }
+  Account(2121, QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  form.EditFTPHost->setText(QStringLiteral("camera.example.net"));
+  Show();
+  bool closed = false;
+  QElapsedTimer sinceClose;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  QTimer::singleShot(500, &form, [&] {
+    sinceClose.start();
+    CloseFromTheWindowSystem(&form);
+  });
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+  EXPECT_LT(sinceClose.elapsed(), 1000);
 }

@@ -7,15 +7,30 @@
 #include "ServerProcess.h"
 
 // The real FTP servers and the scripted one, each serving a folder of its own.
+// Where a server listens, and explicit TLS with the given certificate when there is one.
+struct FtpServerOptions {
+  QString address = QStringLiteral("127.0.0.1");
+  QString certificate;
+  QString key;
+};
+
 struct PyFtpd {
+  using Options = FtpServerOptions;
   PyFtpd() : PyFtpd(QString()) {}
+  explicit PyFtpd(const Options& options) : PyFtpd(QString(), 0, options) {}
   // Serves another folder, or comes back on the port of an earlier server.
-  explicit PyFtpd(const QString& folder, int port = 0)
+  explicit PyFtpd(const QString& folder, int port = 0, const Options& options = {})
       : served(folder.isEmpty() ? root.path() : folder),
-        server(QStringLiteral("/usr/bin/python3"),
-               QStringList{TestServersDir() + QStringLiteral("/pyftpd_server.py"), served,
-                           QStringLiteral("webcam"), QStringLiteral("s3cret")} +
-                   (port ? QStringList{QString::number(port)} : QStringList{})) {}
+        server(QStringLiteral("/usr/bin/python3"), Arguments(served, port, options), options.address) {}
+
+  // The server's command line after the interpreter.
+  static QStringList Arguments(const QString& served, int port, const Options& options) {
+    return QStringList{TestServersDir() + QStringLiteral("/pyftpd_server.py"), served,
+                       QStringLiteral("webcam"), QStringLiteral("s3cret"), QString::number(port),
+                       options.address} +
+           (options.certificate.isEmpty() ? QStringList{}
+                                          : QStringList{options.certificate, options.key});
+  }
   QString File(const QString& name) const { return served + u'/' + name; }
 
   QTemporaryDir root;
@@ -24,9 +39,13 @@ struct PyFtpd {
 };
 
 struct Vsftpd {
-  Vsftpd()
+  // On the address, with explicit TLS demanded when a certificate is given.
+  explicit Vsftpd(const QString& address = QStringLiteral("127.0.0.1"),
+                  const QString& certificate = {}, const QString& key = {})
       : server(QStringLiteral("/bin/bash"),
-               {TestServersDir() + QStringLiteral("/vsftpd_server.sh"), dir.path()}) {}
+               QStringList{TestServersDir() + QStringLiteral("/vsftpd_server.sh"), dir.path(), address} +
+                   (certificate.isEmpty() ? QStringList{} : QStringList{certificate, key}),
+               address) {}
   QString UploadedFile(const QString& name) const {
     return dir.path() + QStringLiteral("/root/upload/") + name;
   }

@@ -8,7 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-ServerProcess::ServerProcess(const QString& program, const QStringList& arguments) {
+ServerProcess::ServerProcess(const QString& program, const QStringList& arguments,
+                             const QString& address) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(program, arguments);
   if (!process_.waitForStarted(10000)) {
@@ -25,10 +26,12 @@ ServerProcess::ServerProcess(const QString& program, const QStringList& argument
     return;
   }
   port_ = match.captured(1).toInt();
+  if (address.isEmpty())
+    return;
   const QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
     QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port_));
+    probe.connectToHost(address, static_cast<quint16>(port_));
     if (probe.waitForConnected(500)) {
       probe.abort();
       return;

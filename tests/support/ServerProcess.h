@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-// A server the test starts on 127.0.0.1: the program prints "PORT <n>"; the port is waited for
-// until it accepts connections. The process is killed and reaped when this ends.
+// A server the test starts: the program prints "PORT <n>"; the port is waited for until it
+// accepts connections on the given address (no address: the printed port is taken as open, for
+// servers in a namespace of the test's own). The process is killed and reaped when this ends.
 class ServerProcess {
 public:
-  ServerProcess(const QString& program, const QStringList& arguments);
+  ServerProcess(const QString& program, const QStringList& arguments,
+                const QString& address = QStringLiteral("127.0.0.1"));
   ~ServerProcess();
 
   int Port() const { return port_; }

@@ -19,10 +19,10 @@ public:
   // Rebuilds the form's upload cycle around the stand-in, and the controller that drives it.
   SnapshotStandIn(TMainForm& form, Connectivity& connectivity) {
     const PublishControls controls{
-        form.CheckBoxOnline, form.GroupBoxFTP,     form.EditFTPHost, form.EditPort,
-        form.UpDownPort,     form.EditFTPUser,     form.EditFTPPasswd, form.EditFTPPath,
-        form.EditFTPFilename, form.UpDownRetry,    form.LabelStatus, form.TimerRetry,
-        form.TimerNoCon};
+        form.CheckBoxOnline,  form.GroupBoxFTP,     form.EditFTPHost,    form.EditPort,
+        form.UpDownPort,      form.EditFTPUser,     form.EditFTPPasswd,  form.EditFTPPath,
+        form.EditFTPFilename, form.CheckBoxPassive, form.ComboBoxFTPTls, form.UpDownRetry,
+        form.LabelStatus,     form.TimerRetry,      form.TimerNoCon};
     form.Online.reset();  // it holds the cycle
     form.Uploads = std::make_unique<UploadCycle>(
         controls, form.State, *form.FTP, connectivity,

@@ -1,9 +1,16 @@
-"""A pyftpdlib FTP server on 127.0.0.1 for the tests.
+"""A pyftpdlib FTP server for the tests.
 
-usage: pyftpd_server.py ROOT USER PASSWORD [PORT]
-Serves ROOT to USER/PASSWORD and to anonymous guests, all with write permission, on a free port,
-and prints "PORT <n>" once it listens. Ports stay below 32768, as the program's port field does.
+usage: pyftpd_server.py ROOT USER PASSWORD [PORT [ADDRESS [CERT KEY]]]
+Serves ROOT to USER/PASSWORD and to anonymous guests, all with write permission, on a free port
+(PORT 0) or the given one, on ADDRESS (127.0.0.1 unless given; "::1" for IPv6), and prints
+"PORT <n>" once it listens, then pyftpdlib's line for each transfer ("... completed=1 ..."); with
+LORVEX_FTP_LOG=1 in its environment, every command it reads as well ("<- EPSV"; passwords
+masked). A test that stores for long must read the output as it goes: a full pipe stalls the
+server. Ports stay below 32768, as the program's port field does. With CERT
+and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it.
 """
+import logging
+import os
 import random
 import sys
 
@@ -12,24 +19,37 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
+def handler_class(certificate, key):
+    if not certificate:
+        return FTPHandler
+    from pyftpdlib.handlers import TLS_FTPHandler
+    TLS_FTPHandler.certfile = certificate
+    TLS_FTPHandler.keyfile = key
+    return TLS_FTPHandler
+
+
 def main():
     root, user, password = sys.argv[1:4]
-    wanted = int(sys.argv[4]) if len(sys.argv) > 4 else None
+    wanted = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    address = sys.argv[5] if len(sys.argv) > 5 else "127.0.0.1"
+    certificate, key = (sys.argv[6], sys.argv[7]) if len(sys.argv) > 7 else (None, None)
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     authorizer.add_anonymous(root, perm="elradfmwMT")
-    handler = FTPHandler
+    handler = handler_class(certificate, key)
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False
     server = None
     while server is None:  # the program's port field ends at 32767
         try:
             port = wanted or random.randint(20000, 32767)
-            server = FTPServer(("127.0.0.1", port), handler)
+            server = FTPServer((address, port), handler)
         except OSError:
             if wanted:
                 raise
     print("PORT", server.socket.getsockname()[1], flush=True)
+    if os.environ.get("LORVEX_FTP_LOG") == "1":
+        logging.basicConfig(stream=sys.stdout, level=logging.DEBUG, format="%(message)s")
     server.serve_forever()
 
 

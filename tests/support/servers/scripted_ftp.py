@@ -16,8 +16,13 @@ usage: scripted_ftp.py MODE
   echopass  refuses PASS with a reply that repeats the command, password and all
   thief     before each data connection, a stranger from 127.0.0.2 connects to the client's
             data port and prints "THIEF <bytes it got>"
+  pasv      refuses EPSV; answers PASV naming 192.0.2.99, an address that is not its own, with
+            the port it listens on for the data connection
+  nooverwrite  renames (RNFR, RNTO), but refuses RNTO onto a name already stored; DELE removes
+            a name. Every other mode refuses RNFR and DELE as not implemented
 Listens on 127.0.0.1, a free port, and prints "PORT <n>". Stored data goes nowhere, but the
-CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>".
+CWD issued and each stored name are printed as "CWD <path>" and "STOR <name> <bytes>"; in
+nooverwrite mode also "RENAME <from> <to>" and "DELE <name>".
 """
 import random
 import socket
@@ -72,6 +77,9 @@ def serve(conn, mode):
     else:
         send("220 scripted")
     data_address = None
+    stored = set()
+    passive = None
+    renaming = None
     for line in lines(conn):
         command, _, argument = line.partition(" ")
         command = command.upper()
@@ -103,6 +111,10 @@ def serve(conn, mode):
             parts = [int(p) for p in argument.split(",")]
             data_address = (".".join(map(str, parts[:4])), parts[4] * 256 + parts[5])
             send("200 port set")
+        elif command == "PASV" and mode == "pasv":
+            passive = socket.create_server(("127.0.0.1", 0))
+            port = passive.getsockname()[1]
+            send("227 Entering Passive Mode (192,0,2,99,%d,%d)" % (port >> 8, port & 0xFF))
         elif command == "STOR":
             send("150 opening data connection")
             if mode == "thief":
@@ -116,10 +128,15 @@ def serve(conn, mode):
                     pass
                 stranger.close()
                 print("THIEF", len(stolen), flush=True)
-            data = socket.socket()
-            if mode == "dripdata":
-                data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            data.connect(data_address)
+            if passive:
+                data, _ = passive.accept()
+                passive.close()
+                passive = None
+            else:
+                data = socket.socket()
+                if mode == "dripdata":
+                    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                data.connect(data_address)
             received = b""
             while chunk := data.recv(4096 if mode == "dripdata" else 65536):
                 received += chunk
@@ -127,11 +144,28 @@ def serve(conn, mode):
                     time.sleep(0.05)
             data.close()
             print("STOR", argument, len(received), flush=True)
+            stored.add(argument)
             if mode == "stall":
                 threading.Event().wait()
             if mode == "426":
                 send("426 connection closed; transfer aborted")
             send("226 transfer complete")
+        elif command == "RNFR" and mode == "nooverwrite" and argument in stored:
+            renaming = argument
+            send("350 ready for the new name")
+        elif command == "RNTO" and mode == "nooverwrite" and renaming:
+            if argument in stored:
+                send("553 file exists")
+            else:
+                stored.discard(renaming)
+                stored.add(argument)
+                print("RENAME", renaming, argument, flush=True)
+                send("250 renamed")
+            renaming = None
+        elif command == "DELE" and mode == "nooverwrite" and argument in stored:
+            stored.discard(argument)
+            print("DELE", argument, flush=True)
+            send("250 deleted")
         else:
             send("502 not implemented")
 

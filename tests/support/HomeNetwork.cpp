@@ -1,0 +1,83 @@
+#include "HomeNetwork.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <exception>
+#include <fcntl.h>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+bool Run(const QStringList& command, const QByteArray& input = {}) {
+  QProcess process;
+  process.start(command.first(), command.mid(1));
+  if (!process.waitForStarted(10000))
+    return false;
+  process.write(input);
+  process.closeWriteChannel();
+  return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
+}
+
+QStringList Ip(const QString& arguments) {
+  return QStringList{QStringLiteral("ip")} + arguments.split(u' ');
+}
+
+}  // namespace
+
+HomeNetwork::HomeNetwork() {
+  const QString suffix = QString::number(QCoreApplication::applicationPid());
+  server_ = QStringLiteral("lorvex-srv-") + suffix;
+  program_ = QStringLiteral("lorvex-cli-") + suffix;
+  // Drops what comes in new; answers to what the program opened still pass.
+  const QByteArray firewall =
+      "table inet lorvex {\n"
+      "  chain input {\n"
+      "    type filter hook input priority 0; policy accept;\n"
+      "    ct state established,related accept\n"
+      "    iifname \"lo\" accept\n"
+      "    ct state new drop\n"
+      "  }\n"
+      "}\n";
+  made_ = Run(Ip(QStringLiteral("netns add ") + server_)) &&
+          Run(Ip(QStringLiteral("netns add ") + program_)) &&
+          Run(Ip(QStringLiteral("-n %1 link add lorvex0 type veth peer name lorvex1 netns %2")
+                     .arg(server_, program_))) &&
+          Run(Ip(QStringLiteral("-n %1 addr add 192.0.2.1/24 dev lorvex0").arg(server_))) &&
+          Run(Ip(QStringLiteral("-n %1 addr add 192.0.2.2/24 dev lorvex1").arg(program_))) &&
+          Run(Ip(QStringLiteral("-n %1 link set lorvex0 up").arg(server_))) &&
+          Run(Ip(QStringLiteral("-n %1 link set lorvex1 up").arg(program_))) &&
+          Run(Ip(QStringLiteral("-n %1 link set lo up").arg(server_))) &&
+          Run(Ip(QStringLiteral("-n %1 link set lo up").arg(program_))) &&
+          Run(Ip(QStringLiteral("netns exec %1 nft -f -").arg(program_)), firewall);
+}
+
+HomeNetwork::~HomeNetwork() {
+  Run(Ip(QStringLiteral("netns delete ") + program_));
+  Run(Ip(QStringLiteral("netns delete ") + server_));
+}
+
+QStringList HomeNetwork::OnServerSide(const QStringList& command) const {
+  return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), server_} + command;
+}
+
+void HomeNetwork::RunOnProgramSide(const std::function<void()>& work) const {
+  std::exception_ptr failed;
+  std::thread side([&] {
+    try {
+      const QByteArray path = QStringLiteral("/run/netns/%1").arg(program_).toLocal8Bit();
+      const int space = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+      if (space < 0 || ::setns(space, CLONE_NEWNET) != 0)
+        throw std::runtime_error("cannot enter the program's namespace");
+      ::close(space);
+      work();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+  });
+  side.join();
+  if (failed)
+    std::rethrow_exception(failed);
+}

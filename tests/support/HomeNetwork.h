@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A home network made of two network namespaces of the test's own joined by a veth pair: the
+// server's side (192.0.2.1) and the program's side (192.0.2.2), nothing else routed. The
+// program's side drops every connection that comes in, as a desktop firewall or a router without
+// an FTP helper does. Everything is deleted when this ends.
+class HomeNetwork {
+public:
+  static constexpr const char* ServerAddress = "192.0.2.1";
+
+  HomeNetwork();
+  ~HomeNetwork();
+  HomeNetwork(const HomeNetwork&) = delete;
+  HomeNetwork& operator=(const HomeNetwork&) = delete;
+
+  // False where namespaces cannot be made (not root): the test skips.
+  bool Made() const { return made_; }
+  // A command line that runs the program on the server's side.
+  QStringList OnServerSide(const QStringList& command) const;
+  // Runs the work on a thread whose sockets live on the program's side.
+  void RunOnProgramSide(const std::function<void()>& work) const;
+
+private:
+  QString server_;
+  QString program_;
+  bool made_ = false;
+};
