@@ -172,8 +172,10 @@ TEST_F(TrayIconTest, CloseAfterAMinimiseSavesTheWindowAsItIsSeen) {
     const char* saved;
   } cases[] = {{false, "Visible=0\r\n"}, {true, "Visible=1\r\n"}};
   for (const auto& c : cases) {
-    form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+    if (!form.isVisible())
+      ClickIcon(*form.Tray, 1);  // closed hidden in the case before
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000))
+        << c.saved << MapState(form).toStdString() << ' ' << WmState(form).toStdString();
     Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
     // Iconified by the window manager first, then hidden by the program.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible() && GoneFromScreen(form); }, 5000));
