@@ -67,50 +67,50 @@ TextFont DefaultCaptionFont() {
 TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> connectivity,
                      QWidget* parent)
     : QWidget(parent),
-      FontDialogFont(DefaultCaptionFont()),
+      fontDialogFont(DefaultCaptionFont()),
       settingsFile_(settingsFile),
       connectivity_(connectivity ? std::move(connectivity) : std::make_unique<SystemConnectivity>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
   setWindowIcon(AppIcon());
   BuildControls(this);
-  Capture = std::make_unique<GstCapture>(VideoCap);
-  Renderer = std::make_unique<SnapshotRenderer>(*Capture);
+  capture = std::make_unique<GstCapture>(VideoCap);
+  renderer = std::make_unique<SnapshotRenderer>(*capture);
   FTP = std::make_unique<FtpClient>();
-  Uploads = std::make_unique<UploadCycle>(
-      PublishingControls(), State, *FTP, *connectivity_,
+  uploads = std::make_unique<UploadCycle>(
+      PublishingControls(), state, *FTP, *connectivity_,
       [this](const QString& target) { return SaveAsJPEG(target); });
-  Online = std::make_unique<OnlineController>(PublishingControls(), State, *FTP, *connectivity_,
-                                              *Uploads);
-  Chat = std::make_unique<WeeChatFifo>();
-  Announcement = std::make_unique<ChatAnnouncement>(
-      ChatControls{GroupBoxIrc, EditIrcAc, ButtonIrcAc, CheckBoxOnline, EditRetry}, State, *Chat);
-  Tray = std::make_unique<TrayIcon>(
-      TrayControls{this, CheckBoxOnline, CheckBoxSurv}, *Chat,
+  online = std::make_unique<OnlineController>(PublishingControls(), state, *FTP, *connectivity_,
+                                              *uploads);
+  chat = std::make_unique<WeeChatFifo>();
+  announcement = std::make_unique<ChatAnnouncement>(
+      ChatControls{GroupBoxIrc, EditIrcAc, ButtonIrcAc, CheckBoxOnline, EditRetry}, state, *chat);
+  tray = std::make_unique<TrayIcon>(
+      TrayControls{this, CheckBoxOnline, CheckBoxSurv}, *chat,
       Guarded([this] { ButtonGrabClick(); }),
-      Guarded([this] { Announcement->ButtonIrcAcClick(); }),
+      Guarded([this] { announcement->ButtonIrcAcClick(); }),
       Guarded([this] { ButtonAboutClick(); }));
-  Online->MirrorOnline = [this](bool online) { Tray->MirrorOnline(online); };
+  online->MirrorOnline = [this](bool online) { tray->MirrorOnline(online); };
   // The tray says what the preview area says while the camera is lost.
-  connect(Capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
-    Tray->Icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+  connect(capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
+    tray->icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
   });
   // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
-  connect(Capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
+  connect(capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
     const QSignalBlocker unchosen(ComboBoxDriver);
     ComboBoxDriver->clear();
     ComboBoxDriver->addItems(drivers);
-    ComboBoxDriver->setCurrentIndex(Capture->DriverIndex());
+    ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
   });
-  Sound = std::make_unique<SoundPlayer>();
-  Mail = std::make_unique<MailNotifier>(
+  sound = std::make_unique<SoundPlayer>();
+  mail = std::make_unique<MailNotifier>(
       MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail,
                    LabelLastMail},
-      State.PendingMailFiles, State.TempDir, [this] { return isVisible(); },
+      state.PendingMailFiles, state.TempDir, [this] { return isVisible(); },
       [this] { SpeedButtonSurvCFGClick(); });
-  Surveillance = std::make_unique<SurveillanceMonitor>(
-      SurveillanceGroup(), State, State.TempDir, *Capture, *Mail, *Sound,
-      [this](bool armed) { Tray->MirrorSurv(armed); });
+  surveillance = std::make_unique<SurveillanceMonitor>(
+      SurveillanceGroup(), state, state.TempDir, *capture, *mail, *sound,
+      [this](bool armed) { tray->MirrorSurv(armed); });
   EditFTPPasswd->setValidator(new PasswordValidator(EditFTPPasswd));
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -124,7 +124,7 @@ TMainForm::~TMainForm() {
 void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {
   smtpForm_ = smtpForm;
   aboutForm_ = aboutForm;
-  Mail->SetSmtpForm(smtpForm);
+  mail->SetSmtpForm(smtpForm);
 }
 
 void TMainForm::ConnectHandlers() {
@@ -133,12 +133,12 @@ void TMainForm::ConnectHandlers() {
     // A stored ticked box goes online once the window is up, so the window never waits for a
     // server before it first appears.
     if (starting_)
-      QTimer::singleShot(0, this, Guarded([this] { Online->CheckBoxOnlineClick(); }));
+      QTimer::singleShot(0, this, Guarded([this] { online->CheckBoxOnlineClick(); }));
     else
-      ErrorReport::Guard([this] { Online->CheckBoxOnlineClick(); });
+      ErrorReport::Guard([this] { online->CheckBoxOnlineClick(); });
   });
-  connect(TimerNoCon, &QTimer::timeout, this, Guarded([this] { Online->TimerNoConTimer(); }));
-  connect(TimerRetry, &QTimer::timeout, this, Guarded([this] { Uploads->TimerRetryTimer(); }));
+  connect(TimerNoCon, &QTimer::timeout, this, Guarded([this] { online->TimerNoConTimer(); }));
+  connect(TimerRetry, &QTimer::timeout, this, Guarded([this] { uploads->TimerRetryTimer(); }));
   connect(EditRetry, &QLineEdit::textChanged, this, Guarded([this] { EditRetryChange(); }));
   connect(TrackBarBlur, &QSlider::valueChanged, this, Guarded([this] { TrackBarBlurChange(); }));
   connect(TrackBarComp, &QSlider::valueChanged, this, Guarded([this] { TrackBarCompChange(); }));
@@ -150,19 +150,19 @@ void TMainForm::ConnectHandlers() {
   connect(SpeedButtonSurvCFG, &QPushButton::clicked, this,
           Guarded([this] { SpeedButtonSurvCFGClick(); }));
   connect(CheckBoxSurv, &QCheckBox::toggled, this,
-          Guarded([this] { Surveillance->CheckBoxSurvClick(); }));
+          Guarded([this] { surveillance->CheckBoxSurvClick(); }));
   // Qt does not run a timer's handler again while it still runs, so a tick's error box does not
   // let further ticks stack boxes on it.
-  connect(TimerSurv, &QTimer::timeout, this, Guarded([this] { Surveillance->TimerSurvTimer(); }));
+  connect(TimerSurv, &QTimer::timeout, this, Guarded([this] { surveillance->TimerSurvTimer(); }));
   connect(CheckBoxSurvEmail, &QCheckBox::toggled, this,
-          Guarded([this] { Mail->CheckBoxSurvEmailClick(); }));
-  connect(TimerNoNewMail, &QTimer::timeout, this, Guarded([this] { Mail->TimerNoNewMailTimer(); }));
+          Guarded([this] { mail->CheckBoxSurvEmailClick(); }));
+  connect(TimerNoNewMail, &QTimer::timeout, this, Guarded([this] { mail->TimerNoNewMailTimer(); }));
   connect(TimerTrayIcon, &QTimer::timeout, this, Guarded([this] {
-    Tray->TimerTrayIconTimer();
-    Announcement->RefreshChatClientState();
+    tray->TimerTrayIconTimer();
+    announcement->RefreshChatClientState();
   }));
   connect(ButtonIrcAc, &QPushButton::clicked, this,
-          Guarded([this] { Announcement->ButtonIrcAcClick(); }));
+          Guarded([this] { announcement->ButtonIrcAcClick(); }));
   connect(ButtonSurvLocalPath, &QToolButton::clicked, this,
           Guarded([this] { ButtonSurvLocalPathClick(); }));
   connect(ButtonSurvSound, &QToolButton::clicked, this,
@@ -173,45 +173,45 @@ void TMainForm::ConnectHandlers() {
 void TMainForm::FormCreate() {
   const QScopedValueRollback starting(starting_, true);
   trayUsable_ = QSystemTrayIcon::isSystemTrayAvailable();
-  Tray->Add();
+  tray->Add();
   TimerTrayIcon->start();
-  State.TempDir = tempDir_.Path();
-  State.UploadCount = 0;
-  State.UploadedBytes = 0;
-  State.OnlineCount = 0;
-  State.CaptionFont = TextFont{};
-  ComboBoxDriver->addItems(Capture->ListCaptureDrivers());
-  State.UploadFile = UploadFileName(State.TempDir, State.OnlineCount);
+  state.TempDir = tempDir_.Path();
+  state.UploadCount = 0;
+  state.UploadedBytes = 0;
+  state.OnlineCount = 0;
+  state.CaptionFont = TextFont{};
+  ComboBoxDriver->addItems(capture->ListCaptureDrivers());
+  state.UploadFile = UploadFileName(state.TempDir, state.OnlineCount);
   LabelStatus->setText(StatusTexts::OfflineAtStart);
-  State.CaptureFile = State.TempDir + QStringLiteral("Capture.bmp");
-  Capture->SetSingleImageFile(State.CaptureFile);
-  State.NoConnectionRetries = 0;
+  state.CaptureFile = state.TempDir + QStringLiteral("Capture.bmp");
+  capture->SetSingleImageFile(state.CaptureFile);
+  state.NoConnectionRetries = 0;
   RemoveLeftoverUploadFiles();
   if (QFile::exists(settingsFile_))
     LoadFormConfig();
   else
     ApplyFirstRunValues();
-  Announcement->RefreshChatClientState();
+  announcement->RefreshChatClientState();
   CheckBoxATxtClick();
-  FontDialogFont = State.CaptionFont;
-  ColorDialogColor = State.BandColor;
-  Capture->SetDriverIndex(ComboBoxDriver->currentIndex());
-  Capture->StartVideoPreview();
+  fontDialogFont = state.CaptionFont;
+  colorDialogColor = state.BandColor;
+  capture->SetDriverIndex(ComboBoxDriver->currentIndex());
+  capture->StartVideoPreview();
 }
 
 void TMainForm::RemoveLeftoverUploadFiles() {
   int number = 1;
-  State.UploadFile = UploadFileName(State.TempDir, number);
-  while (QFile::exists(State.UploadFile)) {
-    QFile::remove(State.UploadFile);  // a file that stays is skipped; the loop goes on
+  state.UploadFile = UploadFileName(state.TempDir, number);
+  while (QFile::exists(state.UploadFile)) {
+    QFile::remove(state.UploadFile);  // a file that stays is skipped; the loop goes on
     ++number;
-    State.UploadFile = UploadFileName(State.TempDir, number);
+    state.UploadFile = UploadFileName(state.TempDir, number);
   }
 }
 
 void TMainForm::ApplyFirstRunValues() {
-  State.CaptionFont = FontDialogFont;
-  State.BandColor = ColorDialogColor;
+  state.CaptionFont = fontDialogFont;
+  state.BandColor = colorDialogColor;
   EditFTPFilename->setText(QStringLiteral("webcam.jpg"));
   ComboBoxDriver->setCurrentIndex(ComboBoxDriver->count() > 0 ? 0 : -1);
   ComboBox_x->setCurrentIndex(1);
@@ -219,11 +219,11 @@ void TMainForm::ApplyFirstRunValues() {
 }
 
 void TMainForm::SaveFormConfig() {
-  MainFormSettings::SaveFormConfig(*this, State, isVisible(), settingsFile_);
+  MainFormSettings::SaveFormConfig(*this, state, isVisible(), settingsFile_);
 }
 
 void TMainForm::LoadFormConfig() {
-  MainFormSettings::LoadFormConfig(*this, State, settingsFile_);
+  MainFormSettings::LoadFormConfig(*this, state, settingsFile_);
 }
 
 bool TMainForm::FormClose() {
@@ -287,26 +287,26 @@ SurveillanceControls TMainForm::SurveillanceGroup() const {
 }
 
 void TMainForm::FormDestroy() {
-  Uploads->CancelUploadWorker();
+  uploads->CancelUploadWorker();
   FTP->Disconnect();
   TimerSurv->stop();
-  Mail->StopMail();
-  Tray->Remove();
-  if (!State.CaptureFile.isEmpty())
-    QFile::remove(State.CaptureFile);
+  mail->StopMail();
+  tray->Remove();
+  if (!state.CaptureFile.isEmpty())
+    QFile::remove(state.CaptureFile);
   // Each time online had an upload file of its own; the worker is done with them.
-  for (int number = 1; number <= State.OnlineCount; ++number)
-    QFile::remove(UploadFileName(State.TempDir, number));
-  Surveillance.reset();
-  Tray.reset();
-  Announcement.reset();
-  Chat.reset();
-  Mail.reset();
-  Sound.reset();
-  Online.reset();
-  Uploads.reset();
-  Renderer.reset();
-  Capture.reset();
+  for (int number = 1; number <= state.OnlineCount; ++number)
+    QFile::remove(UploadFileName(state.TempDir, number));
+  surveillance.reset();
+  tray.reset();
+  announcement.reset();
+  chat.reset();
+  mail.reset();
+  sound.reset();
+  online.reset();
+  uploads.reset();
+  renderer.reset();
+  capture.reset();
 }
 
 void TMainForm::PageControlChange() {
@@ -347,21 +347,21 @@ SnapshotSettings TMainForm::CurrentSnapshotSettings() const {
   settings.freeText = EditATxt->text();
   settings.vertical = ComboBox_y->currentIndex();
   settings.horizontal = ComboBox_x->currentIndex();
-  settings.font = State.CaptionFont;
-  settings.band = State.BandColor;
+  settings.font = state.CaptionFont;
+  settings.band = state.BandColor;
   return settings;
 }
 
 bool TMainForm::SaveAsJPEG(const QString& target) {
-  return Renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), State.CaptionText);
+  return renderer->SaveAsJPEG(target, CurrentSnapshotSettings(), state.CaptionText);
 }
 
 QString TMainForm::GrabTempFile() const {
-  return State.TempDir + QStringLiteral("webcam.jpg");
+  return state.TempDir + QStringLiteral("webcam.jpg");
 }
 
 void TMainForm::ButtonGrabClick() {
-  RunLocalGrab(*Renderer, CurrentSnapshotSettings(), State.CaptionText, GrabTempFile(),
+  RunLocalGrab(*renderer, CurrentSnapshotSettings(), state.CaptionText, GrabTempFile(),
                [this](const QString& proposedName) {
                  QFileDialog dialog(this);
                  dialog.setObjectName(QStringLiteral("SaveDialog"));
@@ -381,19 +381,19 @@ void TMainForm::ButtonGrabClick() {
 }
 
 void TMainForm::ButtonFntClick() {
-  CaptionFontDialog dialog(FontDialogFont, this);
+  CaptionFontDialog dialog(fontDialogFont, this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  FontDialogFont = dialog.SelectedFont();
-  State.CaptionFont = FontDialogFont;
+  fontDialogFont = dialog.SelectedFont();
+  state.CaptionFont = fontDialogFont;
 }
 
 void TMainForm::ButtonClClick() {
-  QColorDialog dialog(ToQColor(ColorDialogColor), this);
+  QColorDialog dialog(ToQColor(colorDialogColor), this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  ColorDialogColor = ColorValueOf(dialog.selectedColor());
-  State.BandColor = ColorDialogColor;
+  colorDialogColor = ColorValueOf(dialog.selectedColor());
+  state.BandColor = colorDialogColor;
 }
 
 void TMainForm::ButtonAboutClick() {

@@ -38,22 +38,22 @@ public:
                      QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  MainState State;
+  MainState state;
   // The camera behind the preview area VideoCap.
-  std::unique_ptr<GstCapture> Capture;
-  std::unique_ptr<SnapshotRenderer> Renderer;
+  std::unique_ptr<GstCapture> capture;
+  std::unique_ptr<SnapshotRenderer> renderer;
   std::unique_ptr<FtpClient> FTP;
-  std::unique_ptr<UploadCycle> Uploads;
-  std::unique_ptr<OnlineController> Online;
-  std::unique_ptr<SoundPlayer> Sound;
-  std::unique_ptr<MailNotifier> Mail;
-  std::unique_ptr<SurveillanceMonitor> Surveillance;
-  std::unique_ptr<ChatClient> Chat;
-  std::unique_ptr<ChatAnnouncement> Announcement;
-  std::unique_ptr<TrayIcon> Tray;
+  std::unique_ptr<UploadCycle> uploads;
+  std::unique_ptr<OnlineController> online;
+  std::unique_ptr<SoundPlayer> sound;
+  std::unique_ptr<MailNotifier> mail;
+  std::unique_ptr<SurveillanceMonitor> surveillance;
+  std::unique_ptr<ChatClient> chat;
+  std::unique_ptr<ChatAnnouncement> announcement;
+  std::unique_ptr<TrayIcon> tray;
   // What the font and colour dialogs open on.
-  TextFont FontDialogFont;
-  ColorValue ColorDialogColor = ColorBlack;
+  TextFont fontDialogFont;
+  ColorValue colorDialogColor = ColorBlack;
 
   void SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm);
 

@@ -48,13 +48,13 @@ int main(int argc, char* argv[]) {
   QObject::connect(mainForm.get(), &TMainForm::Closed, &application, &QApplication::quit);
   if (instance)
     QObject::connect(instance.get(), &SingleInstance::Activated, mainForm.get(),
-                     [&mainForm] { mainForm->Tray->ShowMainForm(); });
+                     [&mainForm] { mainForm->tray->ShowMainForm(); });
   SignalClose signalClose;
   QObject::connect(&signalClose, &SignalClose::CloseRequested, mainForm.get(),
                    [&mainForm] { mainForm->close(); });
 
   // Without a tray to bring it back, a hidden start would strand the user.
-  if (mainForm->State.StartVisible || !mainForm->TrayUsable())
+  if (mainForm->state.StartVisible || !mainForm->TrayUsable())
     mainForm->show();
   const int result = application.exec();
 

@@ -39,7 +39,7 @@ public:
   // Enables the chat item as the client is found when the menu opens.
   void MenuOpening();
 
-  QSystemTrayIcon* Icon;
+  QSystemTrayIcon* icon;
   QMenu* PopupMenuTray;
   QAction* PopupEnabled;
   QAction* PopupLocalGrab;

@@ -135,21 +135,21 @@ public:
   // One upload of a small snapshot, its result back on this thread.
   void Upload() {
     snapshot.picture = "jpeg";
-    form.Uploads->TimerRetryTimer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.Uploads->UploadRunning(); }, 30000));
+    form.uploads->TimerRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.uploads->UploadRunning(); }, 30000));
   }
 
   // Two pictures queued and mailed through the server; returns once the worker has ended.
   void Mail(const SmtpServer& server) {
     smtp.UpDownSMTPPort->SetPosition(server.server.Port());
     for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}) {
-      QFile picture(form.State.TempDir + name);
+      QFile picture(form.state.TempDir + name);
       ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
       picture.write("jpeg");
-      form.State.PendingMailFiles.Append(name);
+      form.state.PendingMailFiles.Append(name);
     }
-    form.Mail->SendQueuedMail();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.Mail->MailRunning(); }, 30000));
+    form.mail->SendQueuedMail();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.mail->MailRunning(); }, 30000));
   }
 
   LogCapture log;
@@ -236,7 +236,7 @@ const LogCase Cases[] = {
      },
      {{"lorvex.mail", QtInfoMsg, "Mail of 2 pictures sent to 2 recipients through 127.0.0.1:"}}},
     {"AMissingSound",
-     [](LogLinesTest& test) { test.form.Sound->Play(QStringLiteral("/nonexistent/alarm.wav")); },
+     [](LogLinesTest& test) { test.form.sound->Play(QStringLiteral("/nonexistent/alarm.wav")); },
      {{"lorvex.surveillance", QtWarningMsg, "Cannot play the sound /nonexistent/alarm.wav"}}},
     {"AFileThatIsNoSound",
      [](LogLinesTest& test) {
@@ -264,7 +264,7 @@ const LogCase Cases[] = {
        QTemporaryDir home;
        const ScopedVariable homeVariable("HOME", home.path());
        const ScopedVariable cache("XDG_CACHE_HOME", home.path());
-       test.form.Announcement->ButtonIrcAcClick();
+       test.form.announcement->ButtonIrcAcClick();
      },
      {{"lorvex.chat", QtWarningMsg, "Announcement not sent"}}},
     {"ASettingsFolderInAReadOnlyPlace",

@@ -123,10 +123,10 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
     form.ComboBox_y->setCurrentIndex(1);
     form.CheckBoxPassive->setChecked(true);
     form.ComboBoxFTPTls->setCurrentIndex(2);
-    form.State.TrustedCertificate = QStringLiteral("ftp.example.org AB:CD");
-    form.State.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
-    form.State.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
-    form.State.CaptionFont.font.setPointSize(15);
+    form.state.TrustedCertificate = QStringLiteral("ftp.example.org AB:CD");
+    form.state.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
+    form.state.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
+    form.state.CaptionFont.font.setPointSize(15);
     smtp.EditSMTPPwd->setText(QStringLiteral("smtp secret"));
     smtp.UpDownSMTPPort->SetPosition(587);
     ASSERT_TRUE(form.FormClose());  // hidden: next start stays hidden
@@ -145,14 +145,14 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_EQ(form.ComboBox_y->currentIndex(), 1);
   EXPECT_TRUE(form.CheckBoxPassive->isChecked());
   EXPECT_EQ(form.ComboBoxFTPTls->currentText(), QStringLiteral("No TLS"));
-  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("ftp.example.org AB:CD"));
-  EXPECT_EQ(form.State.BandColor, 0x00C08040u);
-  EXPECT_EQ(form.ColorDialogColor, 0x00C08040u);
-  EXPECT_EQ(form.State.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));
-  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 15);
-  EXPECT_FALSE(form.State.CaptionFont.font.bold());  // style is not stored
-  EXPECT_EQ(form.FontDialogFont.font, form.State.CaptionFont.font);
-  EXPECT_FALSE(form.State.StartVisible);
+  EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("ftp.example.org AB:CD"));
+  EXPECT_EQ(form.state.BandColor, 0x00C08040u);
+  EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
+  EXPECT_EQ(form.state.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 15);
+  EXPECT_FALSE(form.state.CaptionFont.font.bold());  // style is not stored
+  EXPECT_EQ(form.fontDialogFont.font, form.state.CaptionFont.font);
+  EXPECT_FALSE(form.state.StartVisible);
   EXPECT_EQ(smtp.EditSMTPPwd->text(), QStringLiteral("smtp secret"));
   EXPECT_EQ(smtp.UpDownSMTPPort->Position(), 587);
   EXPECT_EQ(errors.messages, NoDriverMessage + NoDriverMessage);  // one for each start
@@ -199,9 +199,9 @@ TEST_F(MainFormSettingsTest, ValuesAreBroughtIntoTheirControls) {
   EXPECT_EQ(form.LabelCompI->text(), QStringLiteral("100"));
   EXPECT_EQ(form.TrackBarBlur->value(), 5);
   EXPECT_EQ(form.EditATxt->text(), QStringLiteral("Garden"));
-  EXPECT_EQ(form.State.CaptionFont.font.family(), QString(31, u'F'));
+  EXPECT_EQ(form.state.CaptionFont.font.family(), QString(31, u'F'));
   EXPECT_FALSE(form.CheckBoxDT->isChecked());
-  EXPECT_FALSE(form.State.StartVisible);
+  EXPECT_FALSE(form.state.StartVisible);
   EXPECT_EQ(form.EditFTPFilename->text(), QString());  // no first-run values with a file
   EXPECT_EQ(errors.messages, NoDriverMessage);  // no camera in the tests' environment
 }
@@ -244,14 +244,14 @@ TEST_F(MainFormSettingsTest, CheckBoxHandlersFindEverythingElseLoaded) {
   // The load again, watched from the first check box's handler.
   form.CheckBoxOnline->setChecked(false);
   form.CheckBoxSurv->setChecked(false);
-  form.State.BandColor = ColorBlack;
+  form.state.BandColor = ColorBlack;
   form.EditFTPHost->clear();
   QString hostSeen;
   ColorValue bandSeen = ColorBlack;
   bool surveillanceSeen = true;
   QObject::connect(form.CheckBoxOnline, &QCheckBox::toggled, &form, [&] {
     hostSeen = form.EditFTPHost->text();
-    bandSeen = form.State.BandColor;
+    bandSeen = form.state.BandColor;
     surveillanceSeen = form.CheckBoxSurv->isChecked();
   });
   form.LoadFormConfig();
@@ -269,7 +269,7 @@ TEST_F(MainFormSettingsTest, AnUnreadableColourStopsTheLoadBeforeTheCheckBoxes) 
   EXPECT_EQ(form.EditATxt->text(), QStringLiteral("kept"));
   EXPECT_FALSE(form.CheckBoxATxt->isChecked());
   EXPECT_TRUE(form.CheckBoxDT->isChecked());
-  EXPECT_EQ(form.State.CaptionFont.color, ColorBlack);  // FontColor comes after BrushColor
+  EXPECT_EQ(form.state.CaptionFont.color, ColorBlack);  // FontColor comes after BrushColor
 }
 
 TEST_F(MainFormSettingsTest, AFailedSaveKeepsTheWindowOpen) {

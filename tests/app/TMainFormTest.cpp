@@ -142,19 +142,19 @@ TEST_F(TMainFormTest, ControlsCarryTheirCaptionsAndDesignValues) {
 
 TEST_F(TMainFormTest, FirstRunValuesWithoutASettingsFile) {
   TMainForm form(environment.SettingsFile());
-  EXPECT_EQ(form.State.TempDir, environment.TempDir());
-  EXPECT_EQ(form.State.CaptureFile, environment.TempDir() + QStringLiteral("Capture.bmp"));
-  EXPECT_EQ(form.State.CaptionFont.font.family(), QStringLiteral("Verdana"));
-  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 9);
-  EXPECT_TRUE(form.State.CaptionFont.font.bold());
-  EXPECT_EQ(form.State.CaptionFont.color, ColorWhite);
-  EXPECT_EQ(form.State.BandColor, ColorBlack);
+  EXPECT_EQ(form.state.TempDir, environment.TempDir());
+  EXPECT_EQ(form.state.CaptureFile, environment.TempDir() + QStringLiteral("Capture.bmp"));
+  EXPECT_EQ(form.state.CaptionFont.font.family(), QStringLiteral("Verdana"));
+  EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 9);
+  EXPECT_TRUE(form.state.CaptionFont.font.bold());
+  EXPECT_EQ(form.state.CaptionFont.color, ColorWhite);
+  EXPECT_EQ(form.state.BandColor, ColorBlack);
   EXPECT_EQ(form.EditFTPFilename->text(), QStringLiteral("webcam.jpg"));
   EXPECT_EQ(form.ComboBox_x->currentIndex(), 1);
   EXPECT_EQ(form.ComboBox_y->currentIndex(), 0);
   EXPECT_EQ(form.ComboBoxDriver->currentIndex(), -1);  // no driver listed
-  EXPECT_TRUE(form.State.StartVisible);
-  EXPECT_EQ(form.FontDialogFont.font, form.State.CaptionFont.font);
+  EXPECT_TRUE(form.state.StartVisible);
+  EXPECT_EQ(form.fontDialogFont.font, form.state.CaptionFont.font);
   EXPECT_FALSE(HasWindowColor(form.EditATxt));
 }
 
@@ -167,16 +167,16 @@ TEST_F(TMainFormTest, StartUpDeletesLeftoverUploadFilesUpToTheFirstGap) {
   for (int n : {1, 2, 3})
     EXPECT_FALSE(QFile::exists(environment.TempDir() + QStringLiteral("thread%1webcam.jpg").arg(n)));
   EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread5webcam.jpg")));
-  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread4webcam.jpg"));
+  EXPECT_EQ(form.state.UploadFile, environment.TempDir() + QStringLiteral("thread4webcam.jpg"));
 }
 
 TEST_F(TMainFormTest, ShutdownDeletesTheCaptureFileOnly) {
   QString captureFile;
   {
     TMainForm form(environment.SettingsFile());
-    captureFile = form.State.CaptureFile;
+    captureFile = form.state.CaptureFile;
     Touch(captureFile);
-    Touch(form.State.UploadFile);
+    Touch(form.state.UploadFile);
   }
   EXPECT_FALSE(QFile::exists(captureFile));
   EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread1webcam.jpg")));
@@ -200,11 +200,11 @@ TEST_F(TMainFormTest, ARefusedTemporaryDirectoryLeavesTheWorkingDirectoryAlone) 
   QString used;
   {
     TMainForm form(environment.SettingsFile());
-    used = form.State.TempDir;
+    used = form.state.TempDir;
     EXPECT_TRUE(used.startsWith(QDir::tempPath() + QStringLiteral("/lorvex-")));
-    EXPECT_EQ(form.State.CaptureFile, used + QStringLiteral("Capture.bmp"));
-    EXPECT_EQ(form.State.UploadFile, used + QStringLiteral("thread1webcam.jpg"));
-    Touch(form.State.UploadFile);
+    EXPECT_EQ(form.state.CaptureFile, used + QStringLiteral("Capture.bmp"));
+    EXPECT_EQ(form.state.UploadFile, used + QStringLiteral("thread1webcam.jpg"));
+    Touch(form.state.UploadFile);
   }
   EXPECT_FALSE(QFileInfo::exists(used));
   for (const QString& name : names) {
@@ -275,22 +275,22 @@ TEST_F(TMainFormTest, ColourDialogChangesTheBandOnlyWhenConfirmed) {
     static_cast<QColorDialog*>(dialog)->setCurrentColor(Qt::red);
   });
   form.ButtonClClick();
-  EXPECT_EQ(form.State.BandColor, ColorBlack);
+  EXPECT_EQ(form.state.BandColor, ColorBlack);
 
   AnswerNextDialog(true, [](QWidget* dialog) {
     static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0x40, 0x80, 0xC0));
   });
   form.ButtonClClick();
-  EXPECT_EQ(form.State.BandColor, 0x00C08040u);
-  EXPECT_EQ(form.ColorDialogColor, 0x00C08040u);
+  EXPECT_EQ(form.state.BandColor, 0x00C08040u);
+  EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
 }
 
 TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
   TMainForm form(environment.SettingsFile());
-  const TextFont before = form.State.CaptionFont;
+  const TextFont before = form.state.CaptionFont;
   AnswerNextDialog(false);
   form.ButtonFntClick();
-  EXPECT_EQ(form.State.CaptionFont.font, before.font);
+  EXPECT_EQ(form.state.CaptionFont.font, before.font);
 
   // It opens on the face drawn for the stored one (Verdana is missing on Debian), size and
   // style kept; confirmed unchanged, the stored font stays exactly.
@@ -302,8 +302,8 @@ TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
     EXPECT_TRUE(shown.bold());
   });
   form.ButtonFntClick();
-  EXPECT_EQ(form.State.CaptionFont.font, before.font);
-  EXPECT_EQ(form.State.CaptionFont.color, before.color);
+  EXPECT_EQ(form.state.CaptionFont.font, before.font);
+  EXPECT_EQ(form.state.CaptionFont.color, before.color);
 
   AnswerNextDialog(true, [&](QWidget* widget) {
     QFont larger = widget->findChild<QFontDialog*>()->currentFont();
@@ -311,8 +311,8 @@ TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
     widget->findChild<QFontDialog*>()->setCurrentFont(larger);
   });
   form.ButtonFntClick();
-  EXPECT_EQ(form.State.CaptionFont.font.pointSize(), 14);
-  EXPECT_TRUE(form.State.CaptionFont.font.bold());
+  EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 14);
+  EXPECT_TRUE(form.state.CaptionFont.font.bold());
 }
 
 TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
@@ -378,8 +378,8 @@ TEST_F(TMainFormTest, ShutdownDeletesTheUploadFilesOfTheRun) {
     for (int time = 0; time < 2; ++time) {
       form.CheckBoxOnline->setChecked(true);
       ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
-      Touch(form.State.UploadFile);  // what the snapshot of a camera's frame leaves there
-      uploadFiles << form.State.UploadFile;
+      Touch(form.state.UploadFile);  // what the snapshot of a camera's frame leaves there
+      uploadFiles << form.state.UploadFile;
       form.CheckBoxOnline->setChecked(false);
     }
     form.CheckBoxOnline->setChecked(true);  // still online at the end

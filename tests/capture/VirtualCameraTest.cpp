@@ -57,7 +57,7 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   ErrorCollector errors;
   TMainForm form(environment.SettingsFile());
   ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
-  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.capture->Connected());
   QTemporaryDir chosen;
   const QString target = chosen.path() + QStringLiteral("/grab");  // the dialog adds ".jpg"
   QString proposed;
@@ -71,8 +71,8 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   const QImage grab(target + QStringLiteral(".jpg"));
   EXPECT_EQ(grab.size(), QSize(640, 480));
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
-  EXPECT_TRUE(QFile::exists(form.State.CaptureFile));
-  EXPECT_FALSE(form.State.CaptionText.isEmpty());
+  EXPECT_TRUE(QFile::exists(form.state.CaptureFile));
+  EXPECT_FALSE(form.state.CaptionText.isEmpty());
 
   AnswerNextDialog(false);
   form.ButtonGrabClick();
@@ -124,19 +124,19 @@ TEST(VirtualCamera, PublishesASnapshotEveryPeriod) {
     ASSERT_TRUE(form.CheckBoxOnline->isChecked());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return form.LabelStatus->text().startsWith(QStringLiteral("Online since ")); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.State.UploadCount >= 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.UploadCount >= 2; }, 20000));
     const QImage published(served.path() + QStringLiteral("/cam.jpg"));
     EXPECT_EQ(published.size(), QSize(640, 480));
     EXPECT_TRUE(form.LabelStatus->text().contains(QStringLiteral(", Updated ")));
 
     ftpd.reset();  // the server goes away: ticks fail silently
-    const std::int32_t before = form.State.UploadCount;
+    const std::int32_t before = form.state.UploadCount;
     QTest::qWait(2500);
-    EXPECT_EQ(form.State.UploadCount, before);
+    EXPECT_EQ(form.state.UploadCount, before);
     EXPECT_TRUE(form.CheckBoxOnline->isChecked());
 
     ftpd = std::make_unique<PyFtpd>(served.path(), port);  // and comes back
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.State.UploadCount > before; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.UploadCount > before; }, 20000));
 
     form.CheckBoxOnline->setChecked(false);
     EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Currently Offline, Updated ")));
@@ -150,29 +150,29 @@ TEST(VirtualCamera, AnUnpluggedCameraIsShownAndComesBackByItself) {
   FormEnvironment environment;
   ErrorCollector errors;
   TMainForm form(environment.SettingsFile());
-  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.capture->Connected());
   ASSERT_TRUE(PlugCamera(false));
-  const bool lost = QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000);
+  const bool lost = QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000);
   EXPECT_TRUE(lost);
   const bool plugged = PlugCamera(true);  // back for the other tests, whatever happened here
   ASSERT_TRUE(lost && plugged);
-  EXPECT_TRUE(form.Capture->Notice().startsWith(
+  EXPECT_TRUE(form.capture->Notice().startsWith(
       QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
   auto* notice = form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"));
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->isVisibleTo(form.VideoCap));
-  EXPECT_EQ(notice->text(), form.Capture->Notice());
-  EXPECT_EQ(form.Tray->Icon->toolTip(), form.Capture->Notice());
-  EXPECT_FALSE(form.Capture->GrabLiveFrame());
-  EXPECT_FALSE(form.Capture->SaveFrameToFile());
+  EXPECT_EQ(notice->text(), form.capture->Notice());
+  EXPECT_EQ(form.tray->icon->toolTip(), form.capture->Notice());
+  EXPECT_FALSE(form.capture->GrabLiveFrame());
+  EXPECT_FALSE(form.capture->SaveFrameToFile());
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 40000));
-  EXPECT_TRUE(form.Capture->Notice().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 40000));
+  EXPECT_TRUE(form.capture->Notice().isEmpty());
   EXPECT_FALSE(notice->isVisibleTo(form.VideoCap));
-  EXPECT_EQ(form.Tray->Icon->toolTip(), QStringLiteral("Lorvex"));
-  ASSERT_TRUE(form.Capture->GrabLiveFrame());
-  ASSERT_TRUE(form.Capture->SaveFrameToFile());
-  EXPECT_EQ(QImage(form.State.CaptureFile).size(), QSize(640, 480));
+  EXPECT_EQ(form.tray->icon->toolTip(), QStringLiteral("Lorvex"));
+  ASSERT_TRUE(form.capture->GrabLiveFrame());
+  ASSERT_TRUE(form.capture->SaveFrameToFile());
+  EXPECT_EQ(QImage(form.state.CaptureFile).size(), QSize(640, 480));
 }
 
 namespace {
@@ -221,15 +221,15 @@ TEST(VirtualCamera, NothingIsStoredWhileTheCameraIsAwayAndStoresResumeAfterItsRe
   ASSERT_TRUE(QTest::qWaitFor([&] { return stores() >= 2; }, 20000));
 
   ASSERT_TRUE(PlugCamera(false));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000));
   // A store begun before the loss may still end.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Uploads->UploadRunning(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.uploads->UploadRunning(); }, 10000));
   QTest::qWait(500);
   const qsizetype storesAtLoss = stores();
-  const std::int32_t countAtLoss = form.State.UploadCount;
+  const std::int32_t countAtLoss = form.state.UploadCount;
   QTest::qWait(3500);  // three periods and more
   EXPECT_EQ(stores(), storesAtLoss) << ftpd.server.Output().toStdString();
-  EXPECT_EQ(form.State.UploadCount, countAtLoss);
+  EXPECT_EQ(form.state.UploadCount, countAtLoss);
   EXPECT_TRUE(form.CheckBoxOnline->isChecked());
   EXPECT_TRUE(form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"))
                   ->isVisibleTo(form.VideoCap));
@@ -237,8 +237,8 @@ TEST(VirtualCamera, NothingIsStoredWhileTheCameraIsAwayAndStoresResumeAfterItsRe
   ASSERT_TRUE(PlugCamera(true));
   EXPECT_TRUE(QTest::qWaitFor([&] { return stores() > storesAtLoss; }, 5000))
       << ftpd.server.Output().toStdString();
-  EXPECT_TRUE(form.Capture->Notice().isEmpty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Uploads->UploadRunning(); }, 10000));
+  EXPECT_TRUE(form.capture->Notice().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.uploads->UploadRunning(); }, 10000));
   EXPECT_EQ(QImage(ftpd.File(QStringLiteral("cam.jpg"))).size(), QSize(640, 480));
   form.CheckBoxOnline->setChecked(false);
 }
@@ -253,7 +253,7 @@ TEST(VirtualCamera, TheListFollowsTheCamerasAndKeepsTheChosenOne) {
   FormEnvironment environment;
   ErrorCollector errors;
   TMainForm form(environment.SettingsFile());
-  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.capture->Connected());
   QComboBox* list = form.ComboBoxDriver;
   ASSERT_EQ(Listed(list), QStringList{first});
 
@@ -261,23 +261,23 @@ TEST(VirtualCamera, TheListFollowsTheCamerasAndKeepsTheChosenOne) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 10000));
   EXPECT_TRUE(Listed(list).contains(second));
   EXPECT_EQ(list->currentText(), first);
-  EXPECT_EQ(list->currentIndex(), form.Capture->DriverIndex());
+  EXPECT_EQ(list->currentIndex(), form.capture->DriverIndex());
 
   ASSERT_TRUE(PlugCamera(false));  // the chosen one goes
   ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(list) == QStringList{second}; }, 10000));
   EXPECT_EQ(list->currentIndex(), -1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000));
 
   ASSERT_TRUE(PlugCamera(true));  // and comes back
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 10000));
   EXPECT_EQ(list->currentText(), first);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 10000));
 
   ASSERT_TRUE(PlugCamera(false, Camera::Second));  // the other one goes
   ASSERT_TRUE(QTest::qWaitFor([&] { return Listed(list) == QStringList{first}; }, 10000));
   EXPECT_EQ(list->currentIndex(), 0);
-  EXPECT_TRUE(form.Capture->Connected());
-  EXPECT_TRUE(form.Capture->GrabLiveFrame());
+  EXPECT_TRUE(form.capture->Connected());
+  EXPECT_TRUE(form.capture->GrabLiveFrame());
 }
 
 // Surveillance with local pictures and mail while the camera is pulled out: nothing is saved or
@@ -308,21 +308,21 @@ TEST(VirtualCamera, SurveillanceRidesThroughAnUnpluggedCamera) {
   TMainForm form(environment.SettingsFile());
   TSmtpForm smtp(environment.SettingsFile());
   form.SetDialogs(&smtp, nullptr);
-  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.capture->Connected());
   ASSERT_TRUE(form.TimerSurv->isActive());
   const auto saved = [&] { return QDir(folder).entryList(QDir::Files); };
   QTest::qWait(2000);
   ASSERT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
 
   ASSERT_TRUE(PlugCamera(false));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Capture->Notice().isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000));
   QTest::qWait(3000);  // several ticks without a picture
   EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
   EXPECT_TRUE(form.CheckBoxSurv->isChecked());
   EXPECT_TRUE(form.TimerSurv->isActive());
 
   ASSERT_TRUE(PlugCamera(true));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Capture->Connected(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 10000));
   QTest::qWait(3000);  // several ticks of the same still picture as before the loss
   EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
   EXPECT_TRUE(server.Mail(500).isEmpty());  // nothing went out during the loss or at the return
@@ -343,13 +343,13 @@ TEST(VirtualCamera, WithThePipeWireDaemonGoneTheWindowAnswersAndCloses) {
   FormEnvironment environment;
   ErrorCollector errors;
   auto form = std::make_unique<TMainForm>(environment.SettingsFile());
-  ASSERT_TRUE(form->Capture->Connected());
+  ASSERT_TRUE(form->capture->Connected());
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
   ASSERT_TRUE(RunCameraDaemons(false));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Capture->Notice().isEmpty(); }, 10000));
-  EXPECT_TRUE(form->Capture->Notice().startsWith(
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->capture->Notice().isEmpty(); }, 10000));
+  EXPECT_TRUE(form->capture->Notice().startsWith(
       QStringLiteral("No picture from Lorvex Test Camera PipeWire: ")));
   // The event loop keeps turning through the retries (a start or stop of the stream that waits
   // for the daemon holds no one): a 50 ms timer keeps its pace.

@@ -49,7 +49,7 @@ void Pointer(const QStringList& actions) {
 void ClickIcon(const TrayIcon& tray, int button) {
   // Apart from the click before, so the two are not one double click (which does nothing).
   QTest::qWait(QApplication::doubleClickInterval() + 100);
-  const QPoint centre = tray.Icon->geometry().center();
+  const QPoint centre = tray.icon->geometry().center();
   Pointer({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
            QStringLiteral("click"), QString::number(button)});
 }
@@ -108,7 +108,7 @@ protected:
     ASSERT_TRUE(form.TrayUsable());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->Icon->geometry().isValid(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.tray->icon->geometry().isValid(); }, 5000));
   }
 
   FormEnvironment environment;
@@ -121,9 +121,9 @@ protected:
 TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) {
   EXPECT_TRUE(WindowStates(form).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
   const QRect place = form.geometry();
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
   EXPECT_EQ(form.geometry(), place);
   EXPECT_TRUE(WindowStates(form).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
@@ -131,7 +131,7 @@ TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) 
   // Minimised by the window manager, as the title bar's button does, it hides instead.
   Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(form.geometry(), place);
@@ -140,11 +140,11 @@ TEST_F(TrayIconTest, ALeftClickHidesAndShowsTheWindowWhichKeepsNoTaskBarButton) 
 TEST_F(TrayIconTest, MinimisingUnmapsTheWindowAndTheTrayBringsItBackInItsPlace) {
   const QRect place = form.geometry();
   const QRect frame = form.frameGeometry();
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return GoneFromScreen(form); }, 5000));
   QTest::qWait(300);
   const QImage background = ScreenArea(frame);
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
   QTest::qWait(300);
   ASSERT_NE(ScreenArea(frame), background);  // the window is seen where it stands
@@ -157,7 +157,7 @@ TEST_F(TrayIconTest, MinimisingUnmapsTheWindowAndTheTrayBringsItBackInItsPlace) 
                                     << WmState(form).toStdString();
   EXPECT_EQ(ScreenArea(frame), background);  // no frame, no black client area left
 
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.isMinimized());
@@ -173,17 +173,17 @@ TEST_F(TrayIconTest, CloseAfterAMinimiseSavesTheWindowAsItIsSeen) {
   } cases[] = {{false, "Visible=0\r\n"}, {true, "Visible=1\r\n"}};
   for (const auto& c : cases) {
     if (!form.isVisible())
-      ClickIcon(*form.Tray, 1);  // closed hidden in the case before
+      ClickIcon(*form.tray, 1);  // closed hidden in the case before
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000))
         << c.saved << MapState(form).toStdString() << ' ' << WmState(form).toStdString();
     Pointer({QStringLiteral("windowminimize"), QString::number(form.winId())});
     // Iconified by the window manager first, then hidden by the program.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible() && GoneFromScreen(form); }, 5000));
     if (c.broughtBack) {
-      ClickIcon(*form.Tray, 1);
+      ClickIcon(*form.tray, 1);
       ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
     }
-    form.Tray->PopupClose->trigger();
+    form.tray->PopupClose->trigger();
     QFile settings(environment.SettingsFile());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains(c.saved)) << c.saved;
@@ -191,29 +191,29 @@ TEST_F(TrayIconTest, CloseAfterAMinimiseSavesTheWindowAsItIsSeen) {
 }
 
 TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
-  ClickIcon(*form.Tray, 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  ClickIcon(*form.tray, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.tray->PopupMenuTray->isVisible(); }, 5000));
   // The click's own release, under the item that opened beneath the pointer, chooses nothing.
   QTest::qWait(500);
-  EXPECT_TRUE(form.Tray->PopupMenuTray->isVisible());
+  EXPECT_TRUE(form.tray->PopupMenuTray->isVisible());
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   QStringList captions;
-  for (const QAction* item : form.Tray->PopupMenuTray->actions())
+  for (const QAction* item : form.tray->PopupMenuTray->actions())
     captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
   EXPECT_EQ(captions, (QStringList{QStringLiteral("Enable FTP Update"), QStringLiteral("-"),
                                    QStringLiteral("Grab"), QStringLiteral("WeeChat msg"),
                                    QStringLiteral("Enable Surveillance"), QStringLiteral("-"),
                                    QStringLiteral("About"), QStringLiteral("-"),
                                    QStringLiteral("Close")}));
-  EXPECT_FALSE(form.Tray->PopupChat->isEnabled());  // no WeeChat runs here
+  EXPECT_FALSE(form.tray->PopupChat->isEnabled());  // no WeeChat runs here
   Pointer({QStringLiteral("key"), QStringLiteral("Escape")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.tray->PopupMenuTray->isVisible(); }, 5000));
 
-  ClickIcon(*form.Tray, 1);
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
   bool closed = false;
   QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
-  form.Tray->PopupClose->trigger();
+  form.tray->PopupClose->trigger();
   EXPECT_TRUE(closed);
   QFile settings(environment.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -253,8 +253,8 @@ TEST(TrayIconWithErrors, TheTrayWorksWhileAnErrorComesBackAtEveryTick) {
   TMainForm form{environment.SettingsFile()};
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->Icon->geometry().isValid(); }, 5000));
-  ClickIcon(*form.Tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.tray->icon->geometry().isValid(); }, 5000));
+  ClickIcon(*form.tray, 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
 
   const QString error = QStringLiteral("Unable to create directory \"/dev/null/shots/\"");
@@ -277,12 +277,12 @@ TEST(TrayIconWithErrors, TheTrayWorksWhileAnErrorComesBackAtEveryTick) {
   };
   EXPECT_EQ(boxesOf(ErrorReport::MessageText(error)), 1);
 
-  ClickIcon(*form.Tray, 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tray->PopupMenuTray->isVisible(); }, 5000));
+  ClickIcon(*form.tray, 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.tray->PopupMenuTray->isVisible(); }, 5000));
   bool closed = false;
   QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
-  const QPoint item = form.Tray->PopupMenuTray->mapToGlobal(
-      form.Tray->PopupMenuTray->actionGeometry(form.Tray->PopupClose).center());
+  const QPoint item = form.tray->PopupMenuTray->mapToGlobal(
+      form.tray->PopupMenuTray->actionGeometry(form.tray->PopupClose).center());
   Pointer({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
            QStringLiteral("click"), QStringLiteral("1")});
   EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));

@@ -24,14 +24,14 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
   form.CheckBoxOnline->setChecked(true);
 
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
-  EXPECT_EQ(Status(), form.State.OnlineSinceText);
+  EXPECT_EQ(Status(), form.state.OnlineSinceText);
   EXPECT_FALSE(form.GroupBoxFTP->isEnabled());
   EXPECT_FALSE(HasWindowColor(form.EditFTPHost));
   EXPECT_FALSE(HasWindowColor(form.EditFTPFilename));
   EXPECT_EQ(form.EditFTPFilename->text(), QStringLiteral("webcam.jpg"));
   EXPECT_TRUE(form.TimerRetry->isActive());
   EXPECT_EQ(form.TimerRetry->interval(), 4000);
-  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread1webcam.jpg"));
+  EXPECT_EQ(form.state.UploadFile, environment.TempDir() + QStringLiteral("thread1webcam.jpg"));
   EXPECT_TRUE(form.FTP->Connected());
 
   form.CheckBoxOnline->setChecked(false);
@@ -42,7 +42,7 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
   EXPECT_FALSE(form.FTP->Connected());
 
   form.CheckBoxOnline->setChecked(true);  // a second going online names a fresh upload file
-  EXPECT_EQ(form.State.UploadFile, environment.TempDir() + QStringLiteral("thread2webcam.jpg"));
+  EXPECT_EQ(form.state.UploadFile, environment.TempDir() + QStringLiteral("thread2webcam.jpg"));
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(errors.messages, NoDriverMessage);
 }
@@ -70,8 +70,8 @@ TEST_F(OnlineControllerTest, AFailedConnectionUnticksTheBox) {
     EXPECT_FALSE(form.TimerRetry->isActive());
     EXPECT_FALSE(form.FTP->Connected());
   }
-  EXPECT_EQ(form.State.OnlineCount, 0);  // failed attempts name no upload file
-  EXPECT_TRUE(form.State.OnlineSinceText.startsWith(QStringLiteral("Online since ")));  // CWD case
+  EXPECT_EQ(form.state.OnlineCount, 0);  // failed attempts name no upload file
+  EXPECT_TRUE(form.state.OnlineSinceText.startsWith(QStringLiteral("Online since ")));  // CWD case
 }
 
 TEST_F(OnlineControllerTest, AServerThatRefusesSystCannotBeUsed) {
@@ -97,7 +97,7 @@ TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 1 in 2secs."));
   EXPECT_TRUE(form.TimerNoCon->isActive());
   EXPECT_TRUE(form.GroupBoxFTP->isEnabled());  // the account stays editable while waiting
-  form.Online->TimerNoConTimer();
+  form.online->TimerNoConTimer();
   EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 2 in 2secs."));
 
   form.CheckBoxOnline->setChecked(false);
@@ -109,7 +109,7 @@ TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
   connected = true;
-  form.Online->TimerNoConTimer();  // the connection is back
+  form.online->TimerNoConTimer();  // the connection is back
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   EXPECT_FALSE(form.TimerNoCon->isActive());
 
@@ -170,7 +170,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
   EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("certificate not trusted")))
       << form.LabelStatus->toolTip().toStdString();
-  EXPECT_TRUE(form.State.TrustedCertificate.isEmpty());
+  EXPECT_TRUE(form.state.TrustedCertificate.isEmpty());
 
   Question trusted;
   answer = AnswerQuestion(QMessageBox::Yes, trusted);
@@ -179,7 +179,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
   EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
   const QString fingerprint = trusted.details.mid(trusted.details.indexOf(QStringLiteral("SHA-256: ")) + 9);
-  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
+  EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
   form.CheckBoxOnline->setChecked(false);
 
   Question again;
@@ -198,7 +198,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
   EXPECT_TRUE(asked.details.startsWith(
       QStringLiteral("The certificate of 127.0.0.1 has changed since you trusted it.")));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
-  EXPECT_EQ(form.State.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
+  EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
 }
 
 // "TLS required" against a server without TLS fails the going online, saying why.

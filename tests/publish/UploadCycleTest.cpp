@@ -12,8 +12,8 @@ protected:
 
   // One tick, then the result back on this thread.
   void Tick() {
-    form.Uploads->TimerRetryTimer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.Uploads->UploadRunning(); }, 10000));
+    form.uploads->TimerRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.uploads->UploadRunning(); }, 10000));
   }
 };
 
@@ -26,16 +26,16 @@ TEST_F(UploadCycleTest, UploadsAreCountedInTheStatusLine) {
   PutSnapshot(10000);
   for (int upload = 1; upload <= 3; ++upload) {
     Tick();
-    EXPECT_EQ(form.State.UploadCount, upload);
+    EXPECT_EQ(form.state.UploadCount, upload);
     EXPECT_TRUE(form.TimerRetry->isActive());  // re-armed with the full period
   }
-  EXPECT_EQ(Status(), form.State.OnlineSinceText +
+  EXPECT_EQ(Status(), form.state.OnlineSinceText +
                           QStringLiteral(", Updated 3 times - Total uploaded : 30.00 kb"));
   EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), QByteArray(10000, 'j'));
 
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 3 times - Total uploaded : 30.00 kb"));
-  EXPECT_EQ(form.State.UploadCount, 0);
+  EXPECT_EQ(form.state.UploadCount, 0);
 }
 
 TEST_F(UploadCycleTest, PublishesToVsftpdAsAGuest) {
@@ -46,7 +46,7 @@ TEST_F(UploadCycleTest, PublishesToVsftpdAsAGuest) {
   PutSnapshot(2500);
   Tick();
   Tick();
-  EXPECT_EQ(Status(), form.State.OnlineSinceText +
+  EXPECT_EQ(Status(), form.state.OnlineSinceText +
                           QStringLiteral(", Updated 2 times - Total uploaded : 5.00 kb"));
   EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), QByteArray(2500, 'j'));
   form.CheckBoxOnline->setChecked(false);
@@ -61,7 +61,7 @@ TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   PutSnapshot(300);
   ASSERT_TRUE(QDir(ftpd.File(QStringLiteral("cam"))).removeRecursively());  // the store is refused
   Tick();
-  EXPECT_EQ(form.State.UploadCount, 0);
+  EXPECT_EQ(form.state.UploadCount, 0);
   EXPECT_EQ(Status(), online);
   EXPECT_TRUE(form.TimerRetry->isActive());
   form.CheckBoxOnline->setChecked(false);
@@ -75,7 +75,7 @@ TEST_F(UploadCycleTest, APeriodWithoutAPictureStoresNothing) {
   form.CheckBoxOnline->setChecked(true);
   PutSnapshot(1000);
   Tick();
-  ASSERT_EQ(form.State.UploadCount, 1);
+  ASSERT_EQ(form.state.UploadCount, 1);
   ASSERT_TRUE(ftpd.server.WaitForOutput(QStringLiteral("completed=1"), 5000));
   const QString afterFirst = Status();
   const auto stores = [&ftpd] { return ftpd.server.Output().count(QStringLiteral(" STOR ")); };
@@ -85,19 +85,19 @@ TEST_F(UploadCycleTest, APeriodWithoutAPictureStoresNothing) {
   const int rendersBefore = snapshot.renders;
   for (int period = 0; period < 2; ++period) {
     Tick();
-    EXPECT_FALSE(form.Uploads->UploadRunning());
+    EXPECT_FALSE(form.uploads->UploadRunning());
     EXPECT_TRUE(form.TimerRetry->isActive());  // re-armed as after a store
   }
   EXPECT_EQ(snapshot.renders, rendersBefore + 2);  // each period tried
-  EXPECT_EQ(form.State.UploadCount, 1);
-  EXPECT_EQ(form.State.UploadedBytes, 1000u);
+  EXPECT_EQ(form.state.UploadCount, 1);
+  EXPECT_EQ(form.state.UploadedBytes, 1000u);
   EXPECT_EQ(Status(), afterFirst);
   QTest::qWait(300);  // a store, had one started, would be in the server's log by now
   EXPECT_EQ(stores(), 1) << ftpd.server.Output().toStdString();
 
   PutSnapshot(2000);
   Tick();
-  EXPECT_EQ(form.State.UploadCount, 2);
+  EXPECT_EQ(form.state.UploadCount, 2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return stores() == 2; }, 5000));
   EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), QByteArray(2000, 'j'));
   form.CheckBoxOnline->setChecked(false);
@@ -109,12 +109,12 @@ TEST_F(UploadCycleTest, WithoutInternetATickDoesNothing) {
   form.CheckBoxOnline->setChecked(true);
   PutSnapshot(100);
   connected = false;
-  form.Uploads->TimerRetryTimer();
-  EXPECT_FALSE(form.Uploads->UploadRunning());
+  form.uploads->TimerRetryTimer();
+  EXPECT_FALSE(form.uploads->UploadRunning());
   EXPECT_TRUE(form.TimerRetry->isActive());
   connected = true;
   Tick();
-  EXPECT_EQ(form.State.UploadCount, 1);
+  EXPECT_EQ(form.state.UploadCount, 1);
   form.CheckBoxOnline->setChecked(false);
 }
 
@@ -123,15 +123,15 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
   form.CheckBoxOnline->setChecked(true);
   PutSnapshot(5000);
-  form.Uploads->TimerRetryTimer();
+  form.uploads->TimerRetryTimer();
   ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 5000"), 10000));
-  EXPECT_TRUE(form.Uploads->UploadRunning());  // waiting for the final reply
+  EXPECT_TRUE(form.uploads->UploadRunning());  // waiting for the final reply
 
   form.CheckBoxOnline->setChecked(false);
-  EXPECT_FALSE(form.Uploads->UploadRunning());
+  EXPECT_FALSE(form.uploads->UploadRunning());
   EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 0 times - Total uploaded : 0.00 kb"));
   QTest::qWait(200);  // the abandoned result, had it been posted, would be dropped
-  EXPECT_EQ(form.State.UploadCount, 0);
+  EXPECT_EQ(form.state.UploadCount, 0);
   EXPECT_FALSE(form.TimerRetry->isActive());
 }
 
@@ -143,7 +143,7 @@ TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedInTheChosenDirectory) {
   PutSnapshot(700);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form.FTP->Connected(); }, 5000));
   Tick();
-  EXPECT_EQ(form.State.UploadCount, 1);
+  EXPECT_EQ(form.state.UploadCount, 1);
   const QString output = server.server.Output();
   // The picture goes to the path again, not to the login directory.
   EXPECT_EQ(output.count(QStringLiteral("CWD /cam")), 2);
@@ -175,9 +175,9 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
     SnapshotStandIn snapshot(form, connectivity);
     snapshot.picture = "jpeg";
     form.CheckBoxOnline->setChecked(true);
-    form.Uploads->TimerRetryTimer();
+    form.uploads->TimerRetryTimer();
     ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
-    ASSERT_TRUE(form.Uploads->UploadRunning());
+    ASSERT_TRUE(form.uploads->UploadRunning());
     closing.start();
   }
   EXPECT_LT(closing.elapsed(), 2000);  // not the 30 s reply limit

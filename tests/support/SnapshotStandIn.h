@@ -23,13 +23,13 @@ public:
         form.UpDownPort,      form.EditFTPUser,     form.EditFTPPasswd,  form.EditFTPPath,
         form.EditFTPFilename, form.CheckBoxPassive, form.ComboBoxFTPTls, form.UpDownRetry,
         form.LabelStatus,     form.TimerRetry,      form.TimerNoCon};
-    form.Online.reset();  // it holds the cycle
-    form.Uploads = std::make_unique<UploadCycle>(
-        controls, form.State, *form.FTP, connectivity,
+    form.online.reset();  // it holds the cycle
+    form.uploads = std::make_unique<UploadCycle>(
+        controls, form.state, *form.FTP, connectivity,
         [this](const QString& target) { return Render(target); });
-    form.Online = std::make_unique<OnlineController>(controls, form.State, *form.FTP,
-                                                     connectivity, *form.Uploads);
-    form.Online->MirrorOnline = [&form](bool online) { form.Tray->MirrorOnline(online); };
+    form.online = std::make_unique<OnlineController>(controls, form.state, *form.FTP,
+                                                     connectivity, *form.uploads);
+    form.online->MirrorOnline = [&form](bool online) { form.tray->MirrorOnline(online); };
   }
   SnapshotStandIn(const SnapshotStandIn&) = delete;
   SnapshotStandIn& operator=(const SnapshotStandIn&) = delete;

@@ -49,7 +49,7 @@ TEST(SurveillanceCamera, MotionFillsTheLocalFolderAndStillnessStopsIt) {
   ErrorCollector errors;
   TMainForm form(environment.SettingsFile());
   ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
-  ASSERT_TRUE(form.Capture->Connected());
+  ASSERT_TRUE(form.capture->Connected());
   ASSERT_TRUE(form.CheckBoxSurv->isChecked());
   ASSERT_TRUE(form.TimerSurv->isActive());
   auto saved = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
@@ -135,7 +135,7 @@ TEST(SurveillanceCamera, MotionArrivesAsAMailWithItsPictures) {
   }
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        return QDir(form.State.TempDir).entryList({QStringLiteral("*ms.jpg")}, QDir::Files).isEmpty();
+        return QDir(form.state.TempDir).entryList({QStringLiteral("*ms.jpg")}, QDir::Files).isEmpty();
       },
       5000));
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
