@@ -1,5 +1,7 @@
 #include "AbortSignal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -24,6 +26,23 @@ void AbortSignal::Raise() {
 void AbortSignal::Clear() {
   std::uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(descriptor_, &count, sizeof count);
+}
+
+AbortSignal::Wait AbortSignal::WaitFor(int descriptor, short events,
+                                       std::chrono::steady_clock::time_point deadline) const {
+  pollfd fds[2] = {{descriptor, events, 0}, {descriptor_, POLLIN, 0}};
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(0, left.count())));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready < 0)
+      return Wait::Failed;
+    if (fds[1].revents)
+      return Wait::Aborted;
+    return ready == 0 ? Wait::TimedOut : Wait::Ready;
+  }
 }
 
 bool AbortSignal::Raised() const {

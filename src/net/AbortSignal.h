@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // Lets one thread make every wait of the sockets that share this signal fail at once, whatever
 // the waiting thread is blocked in (connecting, reading, accepting or sending).
 class AbortSignal {
@@ -16,6 +18,11 @@ public:
   // Raised and not yet cleared.
   bool Raised() const;
   int Descriptor() const { return descriptor_; }
+
+  enum class Wait { Ready, Aborted, TimedOut, Failed };
+  // Waits until the descriptor has one of the events, the deadline passes or this is raised;
+  // Failed leaves the system's error in errno.
+  Wait WaitFor(int descriptor, short events, std::chrono::steady_clock::time_point deadline) const;
 
 private:
   int descriptor_;

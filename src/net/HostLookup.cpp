@@ -1,7 +1,5 @@
 #include "HostLookup.h"
 
-#include <cerrno>
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -50,18 +48,14 @@ void Run(const std::shared_ptr<Pending>& pending) {
 
 void WaitFor(const Pending& pending, std::chrono::steady_clock::time_point deadline,
              AbortSignal& abort, const std::string& host) {
-  pollfd fds[2] = {{pending.done, POLLIN, 0}, {abort.Descriptor(), POLLIN, 0}};
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(0, left.count())));
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (fds[1].revents)
-      throw NetError("Aborted while looking up " + host);
-    if (ready <= 0)
-      throw NetError("time-out looking up " + host);
+  switch (abort.WaitFor(pending.done, POLLIN, deadline)) {
+  case AbortSignal::Wait::Ready:
     return;
+  case AbortSignal::Wait::Aborted:
+    throw NetError("Aborted while looking up " + host);
+  case AbortSignal::Wait::TimedOut:
+  case AbortSignal::Wait::Failed:
+    throw NetError("time-out looking up " + host);
   }
 }
 

@@ -42,6 +42,11 @@ void SmtpClient::SetSecurity(SmtpSecurity security, const std::string& trustedFi
   trustedFingerprint_ = trustedFingerprint;
 }
 
+void SmtpClient::SetAccount(const SmtpAccount& account) {
+  SetServer(account.host, account.port, account.user, account.password);
+  SetSecurity(account.security, account.trustedFingerprint);
+}
+
 std::string SmtpClient::TlsVersion() const {
   std::string version = control_.TlsVersion();  // "TLSv1.3"
   if (version.rfind("TLSv", 0) == 0)

@@ -15,6 +15,16 @@ enum class SmtpSecurity {
   None,                 // never TLS, the login in clear included
 };
 
+// Where and how to reach the mail server, as the settings give it.
+struct SmtpAccount {
+  std::string host;
+  int port = 25;
+  std::string user;
+  std::string password;
+  SmtpSecurity security = SmtpSecurity::StartTlsWhenOffered;
+  std::string trustedFingerprint;  // the certificate the user trusted for this host, if any
+};
+
 // An SMTP client (RFC 5321) that sends one message at a time: greeting, EHLO or HELO, AUTH LOGIN
 // when offered, MAIL FROM, RCPT TO, DATA, QUIT, encrypted as the security choice says. A login
 // crosses the network only inside TLS, unless the server is on this machine or the user chose
@@ -36,6 +46,8 @@ public:
 
   // trustedFingerprint: the certificate the user trusted for the host, empty when none.
   void SetSecurity(SmtpSecurity security, const std::string& trustedFingerprint = {});
+  // SetServer and SetSecurity in one.
+  void SetAccount(const SmtpAccount& account);
   // Connects, reads the greeting and greets; on failure the connection is ended again. A
   // certificate nobody vouches for raises UntrustedCertificate.
   void Open();

@@ -126,20 +126,15 @@ void Socket::Close() {
 }
 
 void Socket::Wait(short events, Deadline deadline, const char* what) {
-  pollfd fds[2] = {{descriptor_, events, 0}, {abort_->Descriptor(), POLLIN, 0}};
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(0, left.count())));
-    if (ready < 0 && errno == EINTR)
-      continue;
-    if (ready < 0)
-      throw NetError(SystemError(std::string("Waiting to ") + what + " failed"));
-    if (fds[1].revents)
-      throw NetError(std::string("Aborted while waiting to ") + what);
-    if (ready == 0)
-      throw NetError(std::string("Timed out waiting to ") + what);
+  switch (abort_->WaitFor(descriptor_, events, deadline)) {
+  case AbortSignal::Wait::Ready:
     return;
+  case AbortSignal::Wait::Failed:
+    throw NetError(SystemError(std::string("Waiting to ") + what + " failed"));
+  case AbortSignal::Wait::Aborted:
+    throw NetError(std::string("Aborted while waiting to ") + what);
+  case AbortSignal::Wait::TimedOut:
+    throw NetError(std::string("Timed out waiting to ") + what);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "MailFailure.h"
 #include "MailLog.h"
 #include "MailQueue.h"
 #include "TSmtpForm.h"
 #include "UntrustedCertificate.h"
 #include "UpDown.h"
-#include "WithoutSecrets.h"
 
 namespace {
 
@@ -66,12 +66,8 @@ void MailNotifier::SendQueuedMail() {
   // Refused addresses and line breaks raise here, before any worker starts.
   MailMessage message(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
                       tempDir_);
-  Job job{smtpForm_->EditSMTPIP->text().toStdString(), smtpForm_->UpDownSMTPPort->Position(),
-          smtpForm_->EditSMTPUser->text().toStdString(),
-          smtpForm_->EditSMTPPwd->text().toStdString(), smtpForm_->Security(),
-          smtpForm_->TrustedFingerprint(smtpForm_->EditSMTPIP->text()), std::move(message)};
-  SMTP.SetServer(job.host, job.port, job.user, job.password);
-  SMTP.SetSecurity(job.security, job.trustedFingerprint);
+  Job job{smtpForm_->Account(), std::move(message)};
+  SMTP.SetAccount(job.account);
   workerDone_ = std::make_shared<std::atomic<bool>>(false);
   MailThread = std::thread([this, job = std::move(job), done = workerDone_] {
     MailWorker(job);
@@ -91,10 +87,7 @@ void MailNotifier::MailWorker(const Job& job) {
                  SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
   } catch (const std::exception& error) {
     // A failed send ends like a sent one, its pictures lost; the line says why.
-    // AUTH LOGIN sends the password in Base64, which a reply may echo as well.
-    const QString password = QString::fromStdString(job.password);
-    QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
-                                    {password, QString::fromLatin1(password.toUtf8().toBase64())});
+    QString reason = MailFailureText(error, job.account);
     // A send never asks about a certificate: it says where the question is asked.
     if (dynamic_cast<const UntrustedCertificate*>(&error))
       reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
@@ -109,7 +102,7 @@ void MailNotifier::MailWorker(const Job& job) {
 }
 
 QString MailNotifier::ServerName(const Job& job) {
-  return QString::fromStdString(job.host) + u':' + QString::number(job.port);
+  return QString::fromStdString(job.account.host) + u':' + QString::number(job.account.port);
 }
 
 void MailNotifier::StopMail() {

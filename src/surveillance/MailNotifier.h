@@ -42,12 +42,7 @@ public:
 private:
   // What the worker needs, by value: it touches no widget.
   struct Job {
-    std::string host;
-    int port;
-    std::string user;
-    std::string password;
-    SmtpSecurity security;
-    std::string trustedFingerprint;
+    SmtpAccount account;
     MailMessage message;
   };
   void MailWorker(const Job& job);

@@ -1,9 +1,9 @@
 #include "SmtpCheck.h"
 
+#include "MailFailure.h"
 #include "MailLog.h"
 #include "NetError.h"
 #include "UntrustedCertificate.h"
-#include "WithoutSecrets.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ SmtpCheck::~SmtpCheck() {
   Cancel();
 }
 
-void SmtpCheck::Start(const Settings& settings) {
+void SmtpCheck::Start(const SmtpAccount& account) {
   Cancel();
   client_ = std::make_unique<SmtpClient>();
-  worker_ = std::thread([this, settings, run = run_] { Finish(run, Run(settings)); });
+  worker_ = std::thread([this, account, run = run_] { Finish(run, Run(account)); });
 }
 
 void SmtpCheck::Cancel() {
@@ -48,16 +48,15 @@ void SmtpCheck::Cancel() {
   worker_.join();
 }
 
-SmtpCheck::Outcome SmtpCheck::Run(const Settings& settings) {
+SmtpCheck::Outcome SmtpCheck::Run(const SmtpAccount& account) {
   SmtpClient& client = *client_;
   try {
-    client.SetServer(settings.host, settings.port, settings.user, settings.password);
-    client.SetSecurity(settings.security, settings.trustedFingerprint);
+    client.SetAccount(account);
     client.Open();
     const bool loggedIn = client.LogIn();
-    const QString channel = Channel(client, settings.security);
+    const QString channel = Channel(client, account.security);
     client.End();
-    const QString host = Text(settings.host);
+    const QString host = Text(account.host);
     return {loggedIn ? QStringLiteral("Logged in to %1 %2").arg(host, channel)
                      : QStringLiteral("Connected to %1 %2; the server asks for no login").arg(host, channel),
             std::nullopt};
@@ -69,11 +68,8 @@ SmtpCheck::Outcome SmtpCheck::Run(const Settings& settings) {
     return {question.arg(Text(refused.Host())), Described(refused)};
   } catch (const std::exception& error) {
     client.End();
-    // A server's reply may echo the password, in Base64 as AUTH LOGIN sent it.
-    const QString password = Text(settings.password);
-    const QString reason = WithoutSecrets(QString::fromUtf8(error.what()),
-                                          {password, QString::fromLatin1(password.toUtf8().toBase64())});
-    qCInfo(MailLog).noquote() << "SMTP test of" << Text(settings.host) << "failed:" << reason;
+    const QString reason = MailFailureText(error, account);
+    qCInfo(MailLog).noquote() << "SMTP test of" << Text(account.host) << "failed:" << reason;
     return {reason, std::nullopt};
   }
 }

@@ -10,19 +10,11 @@
 
 #include "SmtpClient.h"
 
-// The SMTP dialog's "Test": on a worker thread, connects with the given settings, greets and logs
+// The SMTP dialog's "Test": on a worker thread, connects with the given account, greets and logs
 // in (no mail is sent), then hands the outcome in plain words to the user-interface thread. The
 // client's time limits bound it; Cancel ends it at once.
 class SmtpCheck {
 public:
-  struct Settings {
-    std::string host;
-    int port;
-    std::string user;
-    std::string password;
-    SmtpSecurity security;
-    std::string trustedFingerprint;
-  };
   // A certificate that nobody vouches for, or not the one trusted for the host.
   struct Certificate {
     QString host;
@@ -43,13 +35,13 @@ public:
   SmtpCheck& operator=(const SmtpCheck&) = delete;
 
   // Ends a check still running first.
-  void Start(const Settings& settings);
+  void Start(const SmtpAccount& account);
   // Ends the check at once; its outcome is not handed on.
   void Cancel();
   bool Running() const { return worker_.joinable(); }
 
 private:
-  Outcome Run(const Settings& settings);
+  Outcome Run(const SmtpAccount& account);
   void Finish(unsigned run, const Outcome& outcome);
 
   QObject* context_;

@@ -165,6 +165,16 @@ std::string TSmtpForm::TrustedFingerprint(const QString& host) const {
                                                               : std::string();
 }
 
+SmtpAccount TSmtpForm::Account() const {
+  const QString host = EditSMTPIP->text();
+  return {host.toStdString(),
+          UpDownSMTPPort->Position(),
+          EditSMTPUser->text().toStdString(),
+          EditSMTPPwd->text().toStdString(),
+          Security(),
+          TrustedFingerprint(host)};
+}
+
 void TSmtpForm::EditSMTPPortChange() {
   if (UpDownSMTPPort->Position() == ImplicitTlsPort)
     ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
@@ -178,8 +188,7 @@ void TSmtpForm::ButtonTestClick() {
     return;
   }
   const QString host = EditSMTPIP->text();
-  check_.Start({host.toStdString(), UpDownSMTPPort->Position(), EditSMTPUser->text().toStdString(),
-                EditSMTPPwd->text().toStdString(), Security(), TrustedFingerprint(host)});
+  check_.Start(Account());
   ShowTestRunning(true);
   LabelTestOutcome->setText(QStringLiteral("Testing ") + host + QStringLiteral("..."));
 }

@@ -36,6 +36,8 @@ public:
   SmtpSecurity Security() const;
   // The fingerprint of the certificate the user trusted for this host; empty when none.
   std::string TrustedFingerprint(const QString& host) const;
+  // The server, login and security as the dialog's fields say now.
+  SmtpAccount Account() const;
 
   void FormCreate();
   void FormDestroy();
