@@ -41,6 +41,16 @@ QString Description(GstDevice* device) {
   return description;
 }
 
+// PipeWire unmaps a camera's buffers when the camera goes away, also while one of them is still
+// being converted downstream; a source that offers it copies each frame out, so a frame is ours
+// for as long as it is used.
+GstElement* CreateSource(GstDevice* device) {
+  GstElement* source = gst_device_create_element(device, nullptr);
+  if (source && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "always-copy"))
+    g_object_set(source, "always-copy", TRUE, nullptr);
+  return source;
+}
+
 }  // namespace
 
 QList<CaptureDriver> ProbeVideoSources() {
@@ -50,9 +60,8 @@ QList<CaptureDriver> ProbeVideoSources() {
     auto* device = GST_DEVICE(item->data);
     std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)),
                                     [](GstDevice* d) { gst_object_unref(d); });
-    drivers.append(CaptureDriver{Description(device), [held] {
-                                   return gst_device_create_element(held.get(), nullptr);
-                                 }});
+    drivers.append(
+        CaptureDriver{Description(device), [held] { return CreateSource(held.get()); }});
   }
   g_list_free_full(devices, gst_object_unref);
   return drivers;
