@@ -28,6 +28,22 @@
 #include "UploadCycle.h"
 #include "VirtualCamera.h"
 
+namespace {
+
+// Settings that go online at start-up with a one-second period, as a guest of the server.
+void WritePublishingSettings(const QString& file, int port) {
+  QFile settings(file);
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
+                 QByteArray::number(port) +
+                 "\r\nEditFTPUser=\r\nEditFTPPath=/\r\nEditFTPFilename=cam.jpg\r\n"
+                 "UpDownRetry=1\r\nTrackBarComp=50\r\nTrackBarBlur=1\r\nCheckBoxDT=1\r\n"
+                 "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
+                 "FontHeight=9\r\nVisible=1\r\n");
+}
+
+}  // namespace
+
 // The PipeWire test camera that scripts/virtual-camera.sh starts for these tests.
 TEST(VirtualCamera, IsListedPreviewedGrabbedAndSaved) {
   QWidget area;
@@ -108,15 +124,7 @@ TEST(VirtualCamera, PublishesASnapshotEveryPeriod) {
   {
     auto ftpd = std::make_unique<PyFtpd>(served.path());
     port = ftpd->server.Port();
-    QFile settings(environment.SettingsFile());
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
-                   QByteArray::number(port) +
-                   "\r\nEditFTPUser=\r\nEditFTPPath=/\r\nEditFTPFilename=cam.jpg\r\n"
-                   "UpDownRetry=1\r\nTrackBarComp=50\r\nTrackBarBlur=1\r\nCheckBoxDT=1\r\n"
-                   "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
-                   "FontHeight=9\r\nVisible=1\r\n");
-    settings.close();
+    WritePublishingSettings(environment.SettingsFile(), port);
 
     ErrorCollector errors;
     TMainForm form(environment.SettingsFile());
@@ -176,18 +184,6 @@ TEST(VirtualCamera, AnUnpluggedCameraIsShownAndComesBackByItself) {
 }
 
 namespace {
-
-// Settings that go online at start-up with a one-second period, as a guest of the server.
-void WritePublishingSettings(const QString& file, int port) {
-  QFile settings(file);
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write("[FORM]\r\nCheckBoxOnline=1\r\nEditFTPHost=127.0.0.1\r\nUpDownPort=" +
-                 QByteArray::number(port) +
-                 "\r\nEditFTPUser=\r\nEditFTPPath=/\r\nEditFTPFilename=cam.jpg\r\n"
-                 "UpDownRetry=1\r\nTrackBarComp=50\r\nTrackBarBlur=1\r\nCheckBoxDT=1\r\n"
-                 "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
-                 "FontHeight=9\r\nVisible=1\r\n");
-}
 
 // Leaves the cameras as the other tests expect them, whatever a test did: the first plugged,
 // the second not.
