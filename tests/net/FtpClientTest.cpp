@@ -24,6 +24,11 @@ std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+// A temporary name of a session between the pattern's two halves: ".webcam.jpg" + ".1f2e3d4c.part".
+QRegularExpression Temporary(const QString& before, const QString& after) {
+  return QRegularExpression(before + QStringLiteral("\\.[0-9a-f]{8}\\.part") + after);
+}
+
 }  // namespace
 
 TEST(FtpClient, LogsInChangesDirectoryAndStoresReplacingTheFile) {
@@ -308,7 +313,7 @@ TEST(FtpClient, SpeaksTlsWhereOfferedOnControlAndData) {
         EXPECT_EQ(ReadAll(peer.stored), ReadAll(file)) << peer.name << " passive " << passive;
       }
       EXPECT_EQ(ftp.Passive(), passive) << peer.name;
-      EXPECT_FALSE(ftp.StoresDirectly()) << peer.name;
+      EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::HiddenTemporary) << peer.name;
       EXPECT_EQ(QFileInfo(peer.stored).dir().entryList(QDir::Files | QDir::Hidden),
                 QStringList{QStringLiteral("webcam.jpg")})
           << peer.name;
@@ -432,10 +437,10 @@ TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
     ftp.ConnectAndLogin();
     ftp.Store(file, "webcam.jpg");
     ftp.Store(file, "webcam.jpg");
-    EXPECT_FALSE(ftp.StoresDirectly());
+    EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::HiddenTemporary);
     EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("DELE webcam.jpg"), 5000));
-    EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR .webcam.jpg.part 1500")), 2);
-    EXPECT_EQ(server.server.Output().count(QStringLiteral("RENAME .webcam.jpg.part webcam.jpg")), 2);
+    EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("STOR \\.webcam\\.jpg"), QStringLiteral(" 1500"))), 2);
+    EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("RENAME \\.webcam\\.jpg"), QStringLiteral(" webcam\\.jpg"))), 2);
     EXPECT_FALSE(server.server.Output().contains(QStringLiteral("STOR webcam.jpg")));
   }
   ScriptedFtp server(QStringLiteral("426"));
@@ -443,12 +448,12 @@ TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
   ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
   ftp.ConnectAndLogin();
   ftp.Store(file, "cam/webcam.jpg");
-  EXPECT_TRUE(ftp.StoresDirectly());
+  EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::Direct);
   ftp.Store(file, "cam/webcam.jpg");
   EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR cam/webcam.jpg 1500\nSTOR cam/webcam.jpg 1500"), 5000))
       << server.server.Output().toStdString();
   // Only the first store tried the temporary name, in the target's folder.
-  EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR cam/.webcam.jpg.part 1500")), 1);
+  EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("STOR cam/\\.webcam\\.jpg"), QStringLiteral(" 1500"))), 1);
 }
 
 // A reader that opens the published file 20 times a second while pictures of two sizes are
@@ -483,7 +488,7 @@ TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
       ftp.Store(Local(stores % 2 ? small : large), "webcam.jpg");
       ++stores;
       QCoreApplication::processEvents();  // reads the server's output, or its pipe fills
-      EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral(".webcam.jpg.part"))));
+      EXPECT_EQ(QDir(ftpd.served).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("webcam.jpg")});
     }
   } catch (const NetError& error) {
     ADD_FAILURE() << "store " << stores << " failed: " << error.what();

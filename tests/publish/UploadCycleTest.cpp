@@ -124,7 +124,7 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   form.CheckBoxOnline->setChecked(true);
   PutSnapshot(5000);
   form.uploads->TimerRetryTimer();
-  ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 5000"), 10000));
+  ASSERT_TRUE(server.server.WaitForOutput(QRegularExpression(QStringLiteral("STOR \\.webcam\\.jpg\\.[0-9a-f]{8}\\.part 5000")), 10000));
   EXPECT_TRUE(form.uploads->UploadRunning());  // waiting for the final reply
 
   form.CheckBoxOnline->setChecked(false);
@@ -176,9 +176,10 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
     snapshot.picture = "jpeg";
     form.CheckBoxOnline->setChecked(true);
     form.uploads->TimerRetryTimer();
-    ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
+    ASSERT_TRUE(server.server.WaitForOutput(QRegularExpression(QStringLiteral("STOR \\.webcam\\.jpg\\.[0-9a-f]{8}\\.part 4")), 10000));
     ASSERT_TRUE(form.uploads->UploadRunning());
     closing.start();
   }
-  EXPECT_LT(closing.elapsed(), 2000);  // not the 30 s reply limit
+  // Not the 30 s reply limit: at most the short goodbye, which removes our unfinished file.
+  EXPECT_LT(closing.elapsed(), 4000);
 }
