@@ -20,7 +20,23 @@ QStringList MailQueue::Names() const {
 
 void MailQueue::DeleteQueuedFiles(const QString& folder) {
   const std::lock_guard<std::mutex> hold(lock_);
+  DeleteLocked(folder);
+}
+
+void MailQueue::KeepAfterFailure() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  failed_ = true;
+}
+
+void MailQueue::DeleteUnlessFailed(const QString& folder) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (!failed_)
+    DeleteLocked(folder);
+}
+
+void MailQueue::DeleteLocked(const QString& folder) {
   for (const QString& name : names_)
     QFile::remove(folder + name);
   names_.clear();
+  failed_ = false;
 }

@@ -16,8 +16,15 @@ public:
   // Deletes the file of every queued name in the folder (a deletion that fails is ignored), then
   // empties the queue, all under the lock.
   void DeleteQueuedFiles(const QString& folder);
+  // A mail of the queued pictures failed: they wait for the next mail, also while mail is off.
+  void KeepAfterFailure();
+  // DeleteQueuedFiles, unless a mail of the queued pictures failed.
+  void DeleteUnlessFailed(const QString& folder);
 
 private:
+  void DeleteLocked(const QString& folder);
+
   mutable std::mutex lock_;
   QStringList names_;
+  bool failed_ = false;
 };
