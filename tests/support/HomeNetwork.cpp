@@ -67,11 +67,7 @@ void HomeNetwork::RunOnProgramSide(const std::function<void()>& work) const {
   std::exception_ptr failed;
   std::thread side([&] {
     try {
-      const QByteArray path = QStringLiteral("/run/netns/%1").arg(program_).toLocal8Bit();
-      const int space = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-      if (space < 0 || ::setns(space, CLONE_NEWNET) != 0)
-        throw std::runtime_error("cannot enter the program's namespace");
-      ::close(space);
+      Enter(QStringLiteral("/run/netns/%1").arg(program_));
       work();
     } catch (...) {
       failed = std::current_exception();
@@ -80,4 +76,33 @@ void HomeNetwork::RunOnProgramSide(const std::function<void()>& work) const {
   side.join();
   if (failed)
     std::rethrow_exception(failed);
+}
+
+void HomeNetwork::RunHereOnProgramSide(const std::function<void()>& work) const {
+  const QString home = QStringLiteral("/proc/thread-self/ns/net");
+  const int back = ::open(home.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  if (back < 0)
+    throw std::runtime_error("cannot keep this thread's namespace");
+  std::exception_ptr failed;
+  try {
+    Enter(QStringLiteral("/run/netns/%1").arg(program_));
+    work();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  const bool returned = ::setns(back, CLONE_NEWNET) == 0;
+  ::close(back);
+  if (failed)
+    std::rethrow_exception(failed);
+  if (!returned)
+    throw std::runtime_error("cannot return to this thread's namespace");
+}
+
+void HomeNetwork::Enter(const QString& space) {
+  const int descriptor = ::open(space.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  const bool entered = descriptor >= 0 && ::setns(descriptor, CLONE_NEWNET) == 0;
+  if (descriptor >= 0)
+    ::close(descriptor);
+  if (!entered)
+    throw std::runtime_error("cannot enter the namespace " + space.toStdString());
 }

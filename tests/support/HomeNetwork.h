@@ -23,8 +23,14 @@ public:
   QStringList OnServerSide(const QStringList& command) const;
   // Runs the work on a thread whose sockets live on the program's side.
   void RunOnProgramSide(const std::function<void()>& work) const;
+  // Runs the work on this thread, moved to the program's side for it (with every thread it
+  // starts meanwhile), so a window's event loop can run there.
+  void RunHereOnProgramSide(const std::function<void()>& work) const;
 
 private:
+  // Moves this thread's sockets to the network namespace at the path.
+  static void Enter(const QString& space);
+
   QString server_;
   QString program_;
   bool made_ = false;
