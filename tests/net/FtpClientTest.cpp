@@ -732,3 +732,51 @@ TEST(FtpClient, BehindAFirewallVsftpdGetsThePictureWithinSeconds) {
   EXPECT_EQ(ReadAll(stored), ReadAll(file));
   EXPECT_EQ(QFileInfo(stored).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("webcam.jpg")});
 }
+
+// Behind a NAT the PORT command names an address the server does not see the client at: vsftpd
+// refuses it, or with port_promiscuous=YES tries to connect to it and cannot. Either way the
+// first picture is there within seconds, passively, and the session stays passive.
+TEST(FtpClient, BehindANatVsftpdGetsThePicturePassively) {
+  HomeNetwork network(HomeNetwork::Translation::Nat);
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the NAT is not tried";
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 30000);
+  for (const QStringList& configuration : {QStringList{}, QStringList{QStringLiteral("port_promiscuous=YES")}}) {
+    QTemporaryDir served;
+    ServerProcess server(QStringLiteral("ip"),
+                         network.OnServerSide(QStringList{QStringLiteral("/bin/bash")} +
+                                              Vsftpd::Arguments(served.path(),
+                                                                QString::fromLatin1(HomeNetwork::ServerAddress),
+                                                                {}, {}, configuration)),
+                         QString());
+    const QString stored = served.path() + QStringLiteral("/root/upload/webcam.jpg");
+    qint64 first = -1;
+    network.RunOnProgramSide([&] {
+      FtpClient ftp;
+      ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "anonymous", "guest");
+      const auto start = std::chrono::steady_clock::now() + 5s;  // vsftpd may take a moment to listen
+      while (!ftp.Connected()) {
+        try {
+          ftp.ConnectAndLogin();
+        } catch (const NetError&) {
+          if (std::chrono::steady_clock::now() > start)
+            throw;
+          std::this_thread::sleep_for(100ms);
+        }
+      }
+      ftp.ChangeDir("/upload");
+      QElapsedTimer elapsed;
+      elapsed.start();
+      ftp.Store(Local(file), "webcam.jpg");
+      first = elapsed.elapsed();
+      EXPECT_TRUE(ftp.Passive());
+      ftp.Store(Local(file), "webcam.jpg");
+    });
+    EXPECT_GE(first, 0) << configuration.join(u' ').toStdString();
+    EXPECT_LT(first, 10000) << configuration.join(u' ').toStdString();
+    EXPECT_EQ(ReadAll(stored), ReadAll(file)) << configuration.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(stored).dir().entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("webcam.jpg")});
+  }
+}

@@ -67,7 +67,14 @@ TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   Tick();
   EXPECT_EQ(form.state.UploadCount, 0);
   EXPECT_EQ(Status(), online);
+  // The reason is in the status line's tooltip, until a store works again.
+  EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("STOR refused: 550 ")))
+      << form.LabelStatus->toolTip().toStdString();
   EXPECT_TRUE(form.TimerRetry->isActive());
+  ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
+  Tick();
+  EXPECT_EQ(form.state.UploadCount, 1);
+  EXPECT_EQ(form.LabelStatus->toolTip(), QString());
   form.CheckBoxOnline->setChecked(false);
 }
 

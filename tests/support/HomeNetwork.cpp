@@ -27,7 +27,7 @@ QStringList Ip(const QString& arguments) {
 
 }  // namespace
 
-HomeNetwork::HomeNetwork() {
+HomeNetwork::HomeNetwork(Translation translation) {
   const QString suffix = QString::number(QCoreApplication::applicationPid());
   server_ = QStringLiteral("lorvex-srv-") + suffix;
   program_ = QStringLiteral("lorvex-cli-") + suffix;
@@ -52,6 +52,17 @@ HomeNetwork::HomeNetwork() {
           Run(Ip(QStringLiteral("-n %1 link set lo up").arg(server_))) &&
           Run(Ip(QStringLiteral("-n %1 link set lo up").arg(program_))) &&
           Run(Ip(QStringLiteral("netns exec %1 nft -f -").arg(program_)), firewall);
+  if (made_ && translation == Translation::Nat) {
+    const QByteArray nat =
+        "table ip lorvexnat {\n"
+        "  chain postrouting {\n"
+        "    type nat hook postrouting priority 100; policy accept;\n"
+        "    oifname \"lorvex1\" snat to 192.0.2.3\n"
+        "  }\n"
+        "}\n";
+    made_ = Run(Ip(QStringLiteral("-n %1 addr add 192.0.2.3/24 dev lorvex1").arg(program_))) &&
+            Run(Ip(QStringLiteral("netns exec %1 nft -f -").arg(program_)), nat);
+  }
 }
 
 HomeNetwork::~HomeNetwork() {
