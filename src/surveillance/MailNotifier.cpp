@@ -65,7 +65,8 @@ void MailNotifier::ReapWorker() {
 
 void MailNotifier::SendQueuedMail() {
   ReapWorker();
-  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_)
+  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_ ||
+      queue_.Held())
     return;
   controls_.TimerNoNewMail->start();  // the throttle window opens at the start of the send
   const QStringList names = queue_.Names();
@@ -152,6 +153,8 @@ void MailNotifier::CheckBoxSurvEmailClick() {
       showSmtpForm_();
   }
   const bool off = !controls_.CheckBoxSurvEmail->isChecked();
+  if (!off)
+    queue_.Release();  // pictures kept from a failed mail go with the next chance
   controls_.EditSurvMailTo->setEnabled(off);
   controls_.SpeedButtonSurvCFG->setEnabled(off);
 }

@@ -18,8 +18,8 @@ class TSmtpForm;
 // The notification mail: builds one HTML mail of the queued pictures on the user-interface
 // thread and sends it from a worker thread, at most one send at a time and at most one start in
 // any five seconds. Sent pictures are deleted, and so are the queued ones when mail is stopped,
-// unless a mail of them failed: those go with the next mail. The outcome of the last send is
-// shown in one line.
+// unless a mail of them failed: those go with the next mail, once a new picture comes or mail is
+// switched on again. The outcome of the last send is shown in one line.
 class MailNotifier : public MailNotification {
 public:
   using WindowVisible = std::function<bool()>;

@@ -5,6 +5,7 @@
 qsizetype MailQueue::Append(const QString& name) {
   const std::lock_guard<std::mutex> hold(lock_);
   names_.append(name);
+  held_ = false;
   return names_.size();
 }
 
@@ -26,6 +27,17 @@ void MailQueue::DeleteQueuedFiles(const QString& folder) {
 void MailQueue::KeepAfterFailure() {
   const std::lock_guard<std::mutex> hold(lock_);
   failed_ = true;
+  held_ = true;
+}
+
+void MailQueue::Release() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  held_ = false;
+}
+
+bool MailQueue::Held() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return held_;
 }
 
 void MailQueue::DeleteUnlessFailed(const QString& folder) {
@@ -39,4 +51,5 @@ void MailQueue::DeleteLocked(const QString& folder) {
     QFile::remove(folder + name);
   names_.clear();
   failed_ = false;
+  held_ = false;
 }

@@ -259,6 +259,9 @@ TEST_F(MailNotifierTest, ARefusedSendKeepsThePicturesForTheNextOne) {
   SmtpServer server(QStringLiteral("plain"));
   UseServer(server);
   notifier.TimerNoNewMailTimer();
+  notifier.SendQueuedMail();  // held back: the same pictures just failed
+  EXPECT_FALSE(notifier.MailRunning());
+  EXPECT_FALSE(timer.isActive());
   Queue(QStringLiteral("b.jpg"));
   notifier.SendQueuedMail();
   EXPECT_EQ(server.Mail()[QStringLiteral("raw")].toString().count(QStringLiteral("src=3D\"cid:")), 2);
@@ -309,7 +312,7 @@ TEST_F(MailNotifierTest, AnUntrustedCertificateIsReportedAndCanBeTrusted) {
 }
 
 // Addresses the parser rejects, or line breaks, are the caller's error: the window is open, the
-// queue stays, no worker starts.
+// queue stays, no worker starts; the same pictures are not tried again until released.
 TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
   Queue(QStringLiteral("a.jpg"));
   const std::pair<QString, QString> refused[] = {
@@ -321,10 +324,14 @@ TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
     smtp.EditMailFrom->setText(from);
     mailTo.setText(to);
     timer.stop();
+    queue.Release();  // as switching mail on again after putting an address right does
     EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error) << to.toStdString();
     EXPECT_TRUE(timer.isActive());
     EXPECT_FALSE(notifier.MailRunning());
     EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("a.jpg")});
+    timer.stop();
+    EXPECT_NO_THROW(notifier.SendQueuedMail());  // held back, not failed again
+    EXPECT_FALSE(timer.isActive());
   }
 }
 
