@@ -13,6 +13,7 @@
 #include "TMainForm.h"
 #include "TSmtpForm.h"
 #include "TempDir.h"
+#include "Translations.h"
 #include "TrayIcon.h"
 
 int main(int argc, char* argv[]) {
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
   {
     QCoreApplication commandLineApplication(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(LORVEX_VERSION));
+    const Translations translations;
     const CommandLine commandLine(QCoreApplication::arguments());
     if (commandLine.Ends())
       return commandLine.ExitCode();
@@ -31,6 +33,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
   QApplication::setApplicationVersion(QStringLiteral(LORVEX_VERSION));
+  const Translations translations;
   QApplication::setFont(QFont(QStringLiteral("Verdana"), 8));
   QApplication::setWindowIcon(AppIcon());
   // The window may be hidden while the program runs on in the tray; only closing it ends the loop.

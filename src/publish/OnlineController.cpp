@@ -45,7 +45,7 @@ void OnlineController::CheckBoxOnlineClick() {
       GoOnline();
     } else {
       StopPublishing();
-      controls_.LabelStatus->setText(StatusTexts::Offline +
+      controls_.LabelStatus->setText(StatusTexts::Offline() +
                                      StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
       state_.UploadCount = 0;
       state_.UploadedBytes = 0;
@@ -58,7 +58,7 @@ void OnlineController::CheckBoxOnlineClick() {
     MirrorBox();
     StopPublishing();
     state_.NoConnectionRetries = 0;
-    controls_.LabelStatus->setText(StatusTexts::OfflineNoInternet);
+    controls_.LabelStatus->setText(StatusTexts::OfflineNoInternet());
   }
 }
 
@@ -106,7 +106,7 @@ void OnlineController::GoOnline() {
     ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
     ConnectTrusting(host);
     controls_.LabelStatus->setToolTip({});
-    state_.OnlineSinceText = StatusTexts::OnlineSincePrefix +
+    state_.OnlineSinceText = StatusTexts::OnlineSincePrefix() +
                              DateTimeText(QDateTime::currentDateTime(), QLocale());
     controls_.LabelStatus->setText(state_.OnlineSinceText);
     RunResponsive([this, &path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); });
