@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "CaptionFontDialog.h"
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
 #include "TAboutForm.h"
@@ -96,9 +98,10 @@ QStringList CutOff(const QWidget* window) {
   return cut;
 }
 
-// Every page of the main window in turn, then the SMTP and About dialogs, checked and pictured.
+// Every page of the main window in turn, then the SMTP, About and caption font dialogs, checked
+// and pictured.
 QStringList CutOffInEveryWindow(TMainForm& form, TSmtpForm& smtp, TAboutForm& about,
-                                const QString& language) {
+                                CaptionFontDialog& font, const QString& language) {
   QStringList cut;
   form.show();
   for (int page = 0; page < form.PageControl->count(); ++page) {
@@ -109,7 +112,9 @@ QStringList CutOffInEveryWindow(TMainForm& form, TSmtpForm& smtp, TAboutForm& ab
       form.grab().save(qEnvironmentVariable("LORVEX_SCREENSHOTS") +
                        QStringLiteral("/%1-main-%2.png").arg(language).arg(page));
   }
-  for (QWidget* dialog : {static_cast<QWidget*>(&smtp), static_cast<QWidget*>(&about)}) {
+  font.setObjectName(QStringLiteral("CaptionFontDialog"));
+  for (QWidget* dialog : {static_cast<QWidget*>(&smtp), static_cast<QWidget*>(&about),
+                          static_cast<QWidget*>(&font)}) {
     dialog->show();
     QApplication::processEvents();
     cut << CutOff(dialog);
@@ -127,16 +132,17 @@ struct Language {
   QString ftpGroup;     // the main window
   QString smtpTitle;    // the SMTP dialog
   QString aboutButton;  // the About dialog
+  QString fontTitle;    // the caption font dialog
   QString qtCancel;     // Qt's own standard buttons
 };
 
 const QList<Language> Languages = {
     {"de", "de_DE.UTF-8", QStringLiteral(" FTP-Konto "), QStringLiteral("SMTP-Einstellungen"),
-     QStringLiteral("OK"), QStringLiteral("Abbrechen")},
+     QStringLiteral("OK"), QStringLiteral("Schrift"), QStringLiteral("Abbrechen")},
     {"fr", "fr_FR.UTF-8", QStringLiteral(" Compte FTP "), QStringLiteral("Réglages SMTP"),
-     QStringLiteral("OK"), QStringLiteral("Annuler")},
+     QStringLiteral("OK"), QStringLiteral("Police"), QStringLiteral("Annuler")},
     {"es", "es_ES.UTF-8", QStringLiteral(" Cuenta FTP "), QStringLiteral("Configuración SMTP"),
-     QStringLiteral("Aceptar"), QStringLiteral("Cancelar")},
+     QStringLiteral("Aceptar"), QStringLiteral("Fuente"), QStringLiteral("Cancelar")},
 };
 
 QByteArray SettingsAfterARun(const FormEnvironment& environment) {
@@ -182,7 +188,8 @@ TEST(Translations, EachLanguageShowsItsTextsAndEveryTextFitsItsControl) {
     TMainForm form(environment.SettingsFile());
     TSmtpForm smtp(environment.SettingsFile());
     TAboutForm about;
-    EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, QStringLiteral("en")), QStringList());
+    CaptionFontDialog font(form.state.CaptionFont, nullptr);
+    EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, font, QStringLiteral("en")), QStringList());
     EXPECT_EQ(form.GroupBoxFTP->title(), QStringLiteral(" FTP Account "));
   }
   for (const Language& language : Languages) {
@@ -192,12 +199,15 @@ TEST(Translations, EachLanguageShowsItsTextsAndEveryTextFitsItsControl) {
     TMainForm form(environment.SettingsFile());
     TSmtpForm smtp(environment.SettingsFile());
     TAboutForm about;
+    CaptionFontDialog font(form.state.CaptionFont, nullptr);
     const QString name = QString::fromLatin1(language.language);
-    EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, name), QStringList()) << name.toStdString();
+    EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, font, name), QStringList()) << name.toStdString();
     EXPECT_EQ(form.GroupBoxFTP->title(), language.ftpGroup);
     EXPECT_EQ(smtp.windowTitle(), language.smtpTitle);
     EXPECT_EQ(about.ButtonClose->text(), language.aboutButton);
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), language.qtCancel);
+    EXPECT_EQ(font.windowTitle(), language.fontTitle);
+    EXPECT_EQ(font.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+              language.qtCancel);
   }
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }

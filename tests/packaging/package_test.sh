@@ -23,7 +23,7 @@ test -f "$work/content/usr/share/icons/hicolor/scalable/apps/lorvex.svg"
 test -f "$work/content/usr/share/man/man1/lorvex.1.gz"
 test -f "$work/content/usr/share/doc/lorvex/copyright"
 # The manual page reads without a complaint from man.
-LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$work/content/usr/share/man/man1/lorvex.1.gz" \
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$work/content/usr/share/man/man1/lorvex.1.gz" \
   2>"$work/man.err" >/dev/null
 if [ -s "$work/man.err" ]; then cat "$work/man.err"; exit 1; fi
 
