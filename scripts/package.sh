@@ -16,7 +16,7 @@ rm -rf "$build"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVEX_TESTS=OFF -DLORVEX_BENCH=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DLORVEX_TESTS=OFF -DLORVEX_BENCH=OFF \
   "${launcher[@]}"
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB)
