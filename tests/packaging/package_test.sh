@@ -44,7 +44,6 @@ listing() {
 }
 # The display comes first, so that what it brings is not taken for the package's.
 apt-get install -y -qq --no-install-recommends xvfb x11-utils >/dev/null
-listing >/tmp/before
 apt-get install -y -qq --no-install-recommends /tmp/lorvex.deb >/dev/null
 dpkg -L lorvex >/tmp/files
 
@@ -58,32 +57,43 @@ grep -q '^Aufruf:' /tmp/help || { echo "no German help:"; cat /tmp/help; exit 1;
 
 Xvfb :71 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 xvfb=$!
+# Nothing may run on in the root when this ends, or it cannot be taken down.
+trap 'kill "$xvfb" 2>/dev/null || true; kill -KILL "${program:-}" 2>/dev/null || true' EXIT
 export DISPLAY=:71 XDG_RUNTIME_DIR=/tmp/runtime HOME=/tmp/home
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$HOME"
 lorvex >/tmp/lorvex.log 2>&1 &
 program=$!
+# The first start scans GStreamer's plugins, which takes a while on a busy machine.
 shown=0
-for _ in $(seq 60); do
+for _ in $(seq 240); do
   if xwininfo -name Lorvex >/dev/null 2>&1; then shown=1; break; fi
   sleep 0.5
 done
 kill -TERM "$program"
 status=0
 wait "$program" || status=$?
-if [ "$status" -ne 0 ]; then echo "lorvex ended with status $status"; cat /tmp/lorvex.log; exit 1; fi
+if [ "$status" -ne 0 ]; then
+  echo "lorvex ended with status $status (window shown: $shown)"; cat /tmp/lorvex.log; exit 1
+fi
 kill "$xvfb"; wait "$xvfb" || true
 if [ "$shown" -ne 1 ]; then echo "no window named Lorvex"; cat /tmp/lorvex.log; exit 1; fi
 # The settings the user made stay in the home folder.
 test -s "$HOME/.config/lorvex/lorvex.ini" || { echo "no settings written"; exit 1; }
 
+# The purge takes the package's files and folders away and nothing else; folders that other
+# packages use stay.
+listing >/tmp/installed
 apt-get purge -y -qq lorvex >/dev/null
-apt-get autoremove --purge -y -qq >/dev/null
 listing >/tmp/after
-left=$(comm -13 /tmp/before /tmp/after)
-if [ -n "$left" ]; then echo "left behind after the purge:"; echo "$left"; exit 1; fi
+added=$(comm -13 /tmp/installed /tmp/after)
+if [ -n "$added" ]; then echo "made by the purge:"; echo "$added"; exit 1; fi
 while read -r path; do
-  if [ -e "$path" ] && [ ! -d "$path" ]; then echo "left behind: $path"; exit 1; fi
+  if [ -e "$path" ] && { [ ! -d "$path" ] || [[ "$path" == *lorvex* ]]; }; then
+    echo "left behind: $path"; exit 1
+  fi
 done </tmp/files
+left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \) -prune -o -iname '*lorvex*' -print)
+if [ -n "$left" ]; then echo "left behind:"; echo "$left"; exit 1; fi
 echo "installed, started and purged cleanly"
 INSIDE
 
