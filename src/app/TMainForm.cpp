@@ -184,7 +184,7 @@ void TMainForm::FormCreate() {
   state.CaptionFont = TextFont{};
   ComboBoxDriver->addItems(capture->ListCaptureDrivers());
   state.UploadFile = UploadFileName(state.TempDir, state.OnlineCount);
-  LabelStatus->setText(StatusTexts::OfflineAtStart);
+  LabelStatus->setText(StatusTexts::OfflineAtStart());
   state.CaptureFile = state.TempDir + QStringLiteral("Capture.bmp");
   capture->SetSingleImageFile(state.CaptureFile);
   state.NoConnectionRetries = 0;
@@ -408,7 +408,7 @@ void TMainForm::ButtonAboutClick() {
 
 void TMainForm::ButtonSurvLocalPathClick() {
   const QString folder =
-      BrowseForFolder(QStringLiteral("Destination Folder"),
+      BrowseForFolder(tr("Destination Folder"),
                       DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
                                               : IncludeTrailingBackslash(folder));
@@ -419,7 +419,7 @@ void TMainForm::ButtonSurvSoundClick() {
   dialog.setObjectName(QStringLiteral("OpenDialogWav"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("Windows Waveform (WAV) (*.wav)"));
+  dialog.setNameFilter(tr("Windows Waveform (WAV) (*.wav)"));
   dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
   if (dialog.exec() == QDialog::Accepted)
     EditSurvSoundPath->setText(dialog.selectedFiles().value(0));

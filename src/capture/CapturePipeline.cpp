@@ -1,5 +1,6 @@
 #include "CapturePipeline.h"
 
+#include <QCoreApplication>
 #include <gst/app/gstappsink.h>
 #include <cstddef>
 #include <future>
@@ -88,7 +89,7 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     g_free(detail);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     qCWarning(CaptureLog) << "Camera stream ended";
-    streaming.MarkFailed(QStringLiteral("the stream ended"));
+    streaming.MarkFailed(QCoreApplication::translate("GstCapture", "the stream ended"));
   }
   return GST_BUS_DROP;
 }
@@ -163,6 +164,6 @@ CapturePipeline::~CapturePipeline() {
 void CapturePipeline::Start() {
   starter_ = std::thread([pipeline = pipeline_, streaming = streaming_] {
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-      streaming->MarkFailed(QStringLiteral("the camera refused to start"));
+      streaming->MarkFailed(QCoreApplication::translate("GstCapture", "the camera refused to start"));
   });
 }

@@ -1,5 +1,6 @@
 #include "FrameExchange.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <gst/video/video.h>
 
@@ -90,7 +91,7 @@ QString FrameExchange::Trouble(std::chrono::milliseconds maxAge) {
     return failure_;
   if (latest_ && Clock::now() - latestArrived_ <= maxAge)
     return {};
-  return QStringLiteral("the camera sends no frames");
+  return QCoreApplication::translate("GstCapture", "the camera sends no frames");
 }
 
 void FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {

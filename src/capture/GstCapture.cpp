@@ -142,7 +142,7 @@ void GstCapture::Lose(const QString& reason) {
                        << "; next try in" << retryDelay_.count() << "ms";
   TakeDown();
   link_ = Link::Lost;
-  SetNotice(QStringLiteral("No picture from %1: %2").arg(chosenName_, reason));
+  SetNotice(tr("No picture from %1: %2").arg(chosenName_, reason));
   retry_.start(retryDelay_);
   retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
 }
@@ -164,9 +164,9 @@ void GstCapture::DeviceListChanged() {
 void GstCapture::Reconnect() {
   ListCaptureDrivers();
   if (driverIndex_ < 0) {
-    Lose(QStringLiteral("the camera is not connected"));
+    Lose(tr("the camera is not connected"));
   } else if (!Connect()) {
-    Lose(QStringLiteral("the camera cannot be opened"));
+    Lose(tr("the camera cannot be opened"));
   } else {
     watch_.start();
   }

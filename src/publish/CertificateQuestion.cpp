@@ -1,5 +1,6 @@
 #include "CertificateQuestion.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "UntrustedCertificate.h"
@@ -9,14 +10,14 @@ QMessageBox* AskToTrust(QWidget* parent, const UntrustedCertificate& certificate
   const QString host = QString::fromStdString(certificate.Host());
   QString details;
   if (certificate.Changed())
-    details = QStringLiteral("The certificate of %1 has changed since you trusted it.\n\n").arg(host);
-  details += QStringLiteral("Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4")
+    details = QCoreApplication::translate("CertificateQuestion", "The certificate of %1 has changed since you trusted it.\n\n").arg(host);
+  details += QCoreApplication::translate("CertificateQuestion", "Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4")
                  .arg(QString::fromStdString(certificate.Subject()),
                       QString::fromStdString(certificate.ValidFrom()),
                       QString::fromStdString(certificate.ValidUntil()),
                       QString::fromStdString(certificate.Sha256()));
   auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Lorvex"),
-                              QStringLiteral("Trust this certificate for %1?").arg(host),
+                              QCoreApplication::translate("CertificateQuestion", "Trust this certificate for %1?").arg(host),
                               QMessageBox::Yes | QMessageBox::No, parent);
   box->setObjectName(QStringLiteral("CertificateQuestion"));
   box->setInformativeText(details);

@@ -37,7 +37,7 @@ QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
 TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
     : QDialog(parent), settingsFile_(std::move(settingsFile)) {
   setObjectName(QStringLiteral("SmtpForm"));
-  setWindowTitle(QStringLiteral("SMTP Configuration"));
+  setWindowTitle(tr("SMTP Configuration"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   // Taller than the first version of the dialog: the security choice and the test have rows.
@@ -54,7 +54,7 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   EditSMTPPwd = MakeEdit(QStringLiteral("EditSMTPPwd"), this);
   MaskPassword(EditSMTPPwd);
   EditSMTPPwd->setValidator(new PasswordValidator(EditSMTPPwd));
-  ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
+  ButtonOk = new QPushButton(tr("Ok"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   QFont bold = ButtonOk->font();
   bold.setBold(true);
@@ -64,10 +64,10 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   // In the order of SmtpSecurity.
   ComboBoxSMTPSecurity = new QComboBox(this);
   ComboBoxSMTPSecurity->setObjectName(QStringLiteral("ComboBoxSMTPSecurity"));
-  ComboBoxSMTPSecurity->addItems({QStringLiteral("STARTTLS when offered"),
-                                  QStringLiteral("STARTTLS required"),
-                                  QStringLiteral("TLS from the start"), QStringLiteral("None")});
-  ButtonTest = new QPushButton(QStringLiteral("Test"), this);
+  ComboBoxSMTPSecurity->addItems({tr("STARTTLS when offered"),
+                                  tr("STARTTLS required"),
+                                  tr("TLS from the start"), tr("None")});
+  ButtonTest = new QPushButton(tr("Test"), this);
   ButtonTest->setObjectName(QStringLiteral("ButtonTest"));
   ButtonTest->setFont(bold);
   ButtonTest->setAutoDefault(false);
@@ -79,17 +79,17 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   EditSMTPPort->installEventFilter(new DigitKeyFilter(this));
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Mail from :"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("Mail from :"), this), 0, 0);
   grid->addWidget(EditMailFrom, 0, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Server IP :"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("Server IP :"), this), 1, 0);
   grid->addWidget(EditSMTPIP, 1, 1);
   grid->addWidget(EditSMTPPort, 1, 2);
   grid->addWidget(UpDownSMTPPort, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Security :"), this), 2, 0);
+  grid->addWidget(new QLabel(tr("Security :"), this), 2, 0);
   grid->addWidget(ComboBoxSMTPSecurity, 2, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Login :"), this), 3, 0);
+  grid->addWidget(new QLabel(tr("Login :"), this), 3, 0);
   grid->addWidget(EditSMTPUser, 3, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Password :"), this), 4, 0);
+  grid->addWidget(new QLabel(tr("Password :"), this), 4, 0);
   grid->addWidget(EditSMTPPwd, 4, 1, 1, 3);
   grid->addWidget(ButtonOk, 5, 1);
   grid->addWidget(ButtonTest, 5, 2, 1, 2);
@@ -184,17 +184,17 @@ void TSmtpForm::ButtonTestClick() {
   if (check_.Running()) {
     check_.Cancel();
     ShowTestRunning(false);
-    LabelTestOutcome->setText(QStringLiteral("Test cancelled"));
+    LabelTestOutcome->setText(tr("Test cancelled"));
     return;
   }
   const QString host = EditSMTPIP->text();
   check_.Start(Account());
   ShowTestRunning(true);
-  LabelTestOutcome->setText(QStringLiteral("Testing ") + host + QStringLiteral("..."));
+  LabelTestOutcome->setText(tr("Testing ") + host + QStringLiteral("..."));
 }
 
 void TSmtpForm::ShowTestRunning(bool running) {
-  ButtonTest->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Test"));
+  ButtonTest->setText(running ? tr("Cancel") : tr("Test"));
 }
 
 void TSmtpForm::TestDone(const SmtpCheck::Outcome& outcome) {

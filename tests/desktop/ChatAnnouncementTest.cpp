@@ -117,7 +117,7 @@ TEST_F(ChatAnnouncementTest, PlaceholdersAreFilledInTheirOrder) {
   EXPECT_EQ(chat.FilledText(),
             QStringLiteral("/say [Lorvex] WebCam OffLine - Updated every 4 secs (0 times / 0.00kb since ) - x"));
 
-  state.OnlineSinceText = StatusTexts::OnlineSincePrefix + date;
+  state.OnlineSinceText = StatusTexts::OnlineSincePrefix() + date;
   state.UploadCount = 42;
   state.UploadedBytes = 123456;
   online.setChecked(true);
