@@ -69,6 +69,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
     : QWidget(parent),
       fontDialogFont(DefaultCaptionFont()),
       settingsFile_(settingsFile),
+      tempDir_(settingsFile),
       connectivity_(connectivity ? std::move(connectivity) : std::make_unique<SystemConnectivity>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));

@@ -231,10 +231,8 @@ bool GstCapture::SaveFrameToFile() {
   const int width = GST_VIDEO_INFO_WIDTH(&info);
   const int height = GST_VIDEO_INFO_HEIGHT(&info);
   const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  const bool complete = width > 0 && height > 0 &&
-                        map.size >= static_cast<std::size_t>(stride * (height - 1) + 3 * width);
   const bool written =
-      complete && WriteBmp24(map.data, width, height, stride, singleImageFile_);
+      HoldsWholeFrame(info, map.size) && WriteBmp24(map.data, width, height, stride, singleImageFile_);
   gst_buffer_unmap(buffer, &map);
   return written;
 }

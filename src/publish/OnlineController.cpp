@@ -142,7 +142,7 @@ void OnlineController::Connected(const QString& host, const std::string& path,
   }
   controls_.LabelStatus->setToolTip({});
   state_.OnlineSinceText =
-      StatusTexts::OnlineSincePrefix + DateTimeText(QDateTime::currentDateTime(), QLocale());
+      StatusTexts::OnlineSincePrefix() + DateTimeText(QDateTime::currentDateTime(), QLocale());
   controls_.LabelStatus->setText(state_.OnlineSinceText);
   job_.Start([this, path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); },
              [this, host](std::exception_ptr error) {

@@ -22,8 +22,9 @@ QString Channel(const SmtpClient& client, SmtpSecurity security) {
 }
 
 SmtpCheck::Certificate Described(const UntrustedCertificate& refused) {
-  QString details = QCoreApplication::translate("SmtpCheck", "Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4")
-                        .arg(Text(refused.Subject()), Text(refused.ValidFrom()),
+  QString details = QCoreApplication::translate("SmtpCheck", "%1\n%2\n\nSubject: %3\nValid from %4 to %5 (UTC)\nSHA-256: %6")
+                        .arg(Text(refused.Why()), QString::fromUtf8(UntrustedCertificate::HowToCheck),
+                             Text(refused.Subject()), Text(refused.ValidFrom()),
                              Text(refused.ValidUntil()), Text(refused.Sha256()));
   if (refused.Changed())
     details += QCoreApplication::translate("SmtpCheck", "\nTrusted before: ") + Text(refused.PreviousFingerprint());

@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "PasswordMask.h"
 #include "PasswordValidator.h"
+#include "QuestionBox.h"
 #include "SettingsSection.h"
 #include "UpDown.h"
 
@@ -202,14 +203,15 @@ void TSmtpForm::TestDone(const SmtpCheck::Outcome& outcome) {
   LabelTestOutcome->setText(outcome.text);
   if (!outcome.untrusted)
     return;
-  QMessageBox question(QMessageBox::Question, windowTitle(), outcome.text,
-                       QMessageBox::Yes | QMessageBox::No, this);
-  question.setInformativeText(outcome.untrusted->details);
-  if (question.exec() != QMessageBox::Yes)
-    return;
-  trustedHost_ = outcome.untrusted->host;
-  trustedFingerprint_ = outcome.untrusted->fingerprint;
-  ButtonTestClick();  // again, now with the certificate trusted
+  const SmtpCheck::Certificate certificate = *outcome.untrusted;
+  question_ = AskQuestion(this, windowTitle(), outcome.text, certificate.details,
+                          [this, certificate](bool trusted) {
+                            if (!trusted)
+                              return;
+                            trustedHost_ = certificate.host;
+                            trustedFingerprint_ = certificate.fingerprint;
+                            ButtonTestClick();  // again, now with the certificate trusted
+                          });
 }
 
 void TSmtpForm::ButtonOkClick() {
@@ -230,9 +232,11 @@ void TSmtpForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TSmtpForm::closeEvent(QCloseEvent* event) {
-  // A test does not outlive the dialog's showing.
+  // A test does not outlive the dialog's showing, nor does its question: closing answers No.
   if (check_.Running())
     ButtonTestClick();
+  if (question_)
+    question_->close();
   QDialog::closeEvent(event);
 }
 

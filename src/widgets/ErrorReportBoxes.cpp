@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 Q_LOGGING_CATEGORY(ErrorReportLog, "lorvex.error", QtWarningMsg)
@@ -17,10 +18,22 @@ ErrorReportBoxes::~ErrorReportBoxes() {
     delete entry.box;
 }
 
+QString ErrorReportBoxes::KindOf(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+  return QString(text).replace(digits, QStringLiteral("#"));
+}
+
 void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
   shown_.removeIf([this](const auto& entry) { return !HeldBack(entry.value()); });
-  if (shown_.contains(text)) {
+  const QString kind = KindOf(text);
+  if (const auto entry = shown_.find(kind); entry != shown_.end()) {
     qCWarning(ErrorReportLog).noquote() << "Not shown again:" << text;
+    if (QMessageBox* open = entry->box) {
+      ++entry->count;
+      open->setText(text);
+      open->setInformativeText(QStringLiteral("This happened %1 times since this message appeared.")
+                                   .arg(entry->count));
+    }
     return;
   }
   qCInfo(ErrorReportLog).noquote() << "Shown:" << text;
@@ -30,8 +43,8 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   connect(box, &QObject::destroyed, this,
-          [this, text] { shown_[text].dismissed = std::chrono::steady_clock::now(); });
-  shown_.insert(text, Shown{box, {}});
+          [this, kind] { shown_[kind].dismissed = std::chrono::steady_clock::now(); });
+  shown_.insert(kind, Shown{box, {}});
   box->show();
 }
 

@@ -156,7 +156,7 @@ TEST(WeeChatFifo, FindsARunningWeeChatAndHandsItTheFilledText) {
   EXPECT_FALSE(form.EditIrcAc->isEnabled());
 
   // The program's runtime folder, where WeeChat keeps its pipe too.
-  WeeChat weechat(QDir::cleanPath(environment.TempDir() + QStringLiteral("..")));
+  WeeChat weechat(environment.RuntimeDir());
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.GroupBoxIrc->title() == QStringLiteral(" WeeChat "); },
                               10000));
   EXPECT_TRUE(form.ButtonIrcAc->isEnabled());
