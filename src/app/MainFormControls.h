@@ -3,6 +3,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -74,6 +75,9 @@ struct MainFormControls {
   QLineEdit* EditSurvMailTo;
   QPushButton* SpeedButtonSurvCFG;
   QLabel* LabelLastMail;  // the outcome of the last send
+  QComboBox* ComboBoxSurvDetect;  // in the order of Detection
+  QLineEdit* EditSurvMinArea;     // the smallest moving area that counts, in %
+  QPushButton* ButtonSurvIgnore;
 
   QTimer* TimerRetry;
   QTimer* TimerNoCon;
@@ -85,5 +89,6 @@ private:
   void BuildLorvexPage(QWidget* page);
   void BuildOptionsPage(QWidget* page);
   void BuildExtraPage(QWidget* page);
+  void BuildDetectionRows(QGridLayout* surv);
   void BuildTimers(QWidget* form);
 };

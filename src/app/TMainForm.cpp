@@ -283,7 +283,7 @@ PublishControls TMainForm::PublishingControls() const {
 SurveillanceControls TMainForm::SurveillanceGroup() const {
   return SurveillanceControls{CheckBoxSurv,      CheckBoxSurvSound, EditSurvSoundPath,
                               CheckBoxSurvLocal, EditSurvLocalPath, CheckBoxSurvEmail,
-                              TimerSurv};
+                              TimerSurv,         ComboBoxSurvDetect, EditSurvMinArea};
 }
 
 void TMainForm::FormDestroy() {

@@ -1,0 +1,231 @@
+#include "PeopleDetector.h"
+
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Cells are erased (eroded) when any neighbour is unset, or set (dilated) when any neighbour is;
+// the picture's edge counts as unset.
+void ThreeByThree(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, int width,
+                  int height, bool erode) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      bool all = true;
+      bool any = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          const bool set = nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                           in[static_cast<std::size_t>(ny) * width + nx];
+          all = all && set;
+          any = any || set;
+        }
+      out[static_cast<std::size_t>(y) * width + x] = erode ? all : any;
+    }
+}
+
+}  // namespace
+
+PeopleDetector::PeopleDetector(double minAreaPercent, QList<QRectF> ignored)
+    : minAreaPercent_(minAreaPercent), ignoredAreas_(std::move(ignored)) {}
+
+void PeopleDetector::Learn(const QImage& frame) {
+  Shrink(frame, previous_);
+}
+
+MotionDecision PeopleDetector::Decide(const QImage& frame) {
+  const int width = width_;
+  const int height = height_;
+  Shrink(frame, current_);
+  if (width != width_ || height != height_ || previous_.size() != current_.size()) {
+    std::swap(previous_, current_);  // another picture size: a new scene
+    return {};
+  }
+  FollowLight();
+  const int threshold = std::max(MinDifference, 4 * NoiseLevel());
+  const int changed = MarkChanged(threshold);
+  std::swap(previous_, current_);
+  if (changed > LightShare * watched_)
+    return {};
+  Open();
+  const auto cells = static_cast<double>(std::count(changed_.begin(), changed_.end(), 1));
+  const double percent = 100.0 * cells / (static_cast<double>(width_) * height_);
+  const bool motion = cells > 0 && percent >= minAreaPercent_;
+  return MotionDecision{motion, percent, motion ? ChangedBox() : QRect()};
+}
+
+void PeopleDetector::Shrink(const QImage& frame, std::vector<std::uint8_t>& grid) {
+  const QImage source =
+      frame.format() == QImage::Format_BGR888 ? frame : frame.convertToFormat(QImage::Format_BGR888);
+  if (source.width() != pictureWidth_ || source.height() != pictureHeight_) {
+    pictureWidth_ = source.width();
+    pictureHeight_ = source.height();
+    cell_ = std::max(1, pictureWidth_ / GridWidth);
+    width_ = pictureWidth_ / cell_;
+    height_ = pictureHeight_ / cell_;
+    MarkIgnored(pictureWidth_, pictureHeight_);
+  }
+  const std::size_t cells = static_cast<std::size_t>(width_) * height_;
+  grid.resize(cells);
+  changed_.resize(cells);
+  scratch_.resize(cells);
+  rowSums_.assign(static_cast<std::size_t>(width_), 0);
+  // Luma weights out of 256; a cell's sum divided by its pixels and 256.
+  const std::uint32_t divisor = 256u * static_cast<std::uint32_t>(cell_ * cell_);
+  for (int gy = 0; gy < height_; ++gy) {
+    std::fill(rowSums_.begin(), rowSums_.end(), 0u);
+    for (int y = gy * cell_; y < (gy + 1) * cell_; ++y) {
+      const uchar* p = source.constScanLine(y);
+      for (int gx = 0; gx < width_; ++gx) {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < cell_; ++i, p += 3)
+          sum += 29u * p[0] + 150u * p[1] + 77u * p[2];
+        rowSums_[gx] += sum;
+      }
+    }
+    std::uint8_t* out = grid.data() + static_cast<std::size_t>(gy) * width_;
+    for (int gx = 0; gx < width_; ++gx)
+      out[gx] = static_cast<std::uint8_t>(rowSums_[gx] / divisor);
+  }
+}
+
+void PeopleDetector::MarkIgnored(int pictureWidth, int pictureHeight) {
+  ignored_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  for (const QRectF& area : ignoredAreas_) {
+    const int left = std::max(0, static_cast<int>(std::floor(area.left() * pictureWidth / cell_)));
+    const int top = std::max(0, static_cast<int>(std::floor(area.top() * pictureHeight / cell_)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(area.right() * pictureWidth / cell_)));
+    const int bottom =
+        std::min(height_, static_cast<int>(std::ceil(area.bottom() * pictureHeight / cell_)));
+    for (int y = top; y < bottom; ++y)
+      std::fill_n(ignored_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + left,
+                  std::max(0, right - left), 1);
+  }
+  watched_ = static_cast<int>(std::count(ignored_.begin(), ignored_.end(), 0));
+}
+
+// The curve through each band's median, bands with too few cells to say taken from their
+// neighbours, kept rising: light moves every grey the same way.
+void PeopleDetector::FollowLight() {
+  becameHistogram_.assign(static_cast<std::size_t>(Bands) * 256, 0);
+  std::array<std::uint32_t, Bands> counts{};
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (ignored_[i])
+      continue;
+    const int band = previous_[i] / (256 / Bands);
+    ++becameHistogram_[static_cast<std::size_t>(band) * 256 + current_[i]];
+    ++counts[band];
+  }
+  const std::uint32_t enough = std::max<std::uint32_t>(16, static_cast<std::uint32_t>(watched_ / 500));
+  std::array<double, Bands> medians{};
+  std::array<bool, Bands> known{};
+  for (int band = 0; band < Bands; ++band) {
+    if (counts[band] < enough)
+      continue;
+    const std::uint32_t* histogram = becameHistogram_.data() + static_cast<std::size_t>(band) * 256;
+    std::uint32_t seen = 0;
+    int grey = 0;
+    while ((seen += histogram[grey]) * 2 < counts[band])
+      ++grey;
+    medians[band] = grey;
+    known[band] = true;
+  }
+  // Made rising by pooling neighbours that fall, each band weighted by its cells (a few cells
+  // of one grey that a person darkened or lit give way to the many that followed the light).
+  constexpr double width = 256.0 / Bands;
+  struct Pool {
+    double from, to, value, weight;  // previous greys covered, their current grey, their cells
+  };
+  std::vector<Pool> pools;
+  for (int band = 0; band < Bands; ++band) {
+    if (!known[band])
+      continue;
+    const double centre = band * width + (width - 1) / 2;
+    pools.push_back({centre, centre, medians[band], static_cast<double>(counts[band])});
+    while (pools.size() > 1 && pools[pools.size() - 2].value > pools.back().value) {
+      const Pool last = pools.back();
+      pools.pop_back();
+      Pool& merged = pools.back();
+      merged.value = (merged.value * merged.weight + last.value * last.weight) /
+                     (merged.weight + last.weight);
+      merged.weight += last.weight;
+      merged.to = last.to;
+    }
+  }
+  // Points at each pool's middle; between them the curve runs straight, beyond the outermost it
+  // shifts greys like its nearest.
+  std::vector<std::pair<double, double>> points;  // (previous grey, current grey)
+  for (const Pool& pool : pools)
+    points.emplace_back((pool.from + pool.to) / 2, pool.value);
+  std::size_t next = 0;
+  for (int grey = 0; grey < 256; ++grey) {
+    while (next < points.size() && points[next].first < grey)
+      ++next;
+    double value = grey;
+    if (points.empty())
+      value = grey;
+    else if (next == 0)
+      value = grey + points[0].second - points[0].first;
+    else if (next == points.size())
+      value = grey + points.back().second - points.back().first;
+    else {
+      const auto& [x0, y0] = points[next - 1];
+      const auto& [x1, y1] = points[next];
+      value = y0 + (y1 - y0) * (grey - x0) / (x1 - x0);
+    }
+    curve_[grey] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+  }
+}
+
+// The noise as a robust spread: 1.48 times the median difference left after the light.
+int PeopleDetector::NoiseLevel() const {
+  std::array<int, 256> histogram{};
+  int n = 0;
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (ignored_[i])
+      continue;
+    ++histogram[std::abs(current_[i] - curve_[previous_[i]])];
+    ++n;
+  }
+  int seen = 0;
+  for (int level = 0; level < 256; ++level) {
+    seen += histogram[level];
+    if (2 * seen >= n)
+      return static_cast<int>(std::ceil(1.48 * level));
+  }
+  return 0;
+}
+
+int PeopleDetector::MarkChanged(int threshold) {
+  int changed = 0;
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    changed_[i] = !ignored_[i] && std::abs(current_[i] - curve_[previous_[i]]) > threshold;
+    changed += changed_[i];
+  }
+  return changed;
+}
+
+void PeopleDetector::Open() {
+  ThreeByThree(changed_, scratch_, width_, height_, true);
+  ThreeByThree(scratch_, changed_, width_, height_, false);
+}
+
+QRect PeopleDetector::ChangedBox() const {
+  int left = width_, top = height_, right = -1, bottom = -1;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (changed_[static_cast<std::size_t>(y) * width_ + x]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0)
+    return {};
+  return QRect(left * cell_, top * cell_, (right - left + 1) * cell_, (bottom - top + 1) * cell_);
+}
