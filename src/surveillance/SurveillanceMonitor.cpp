@@ -108,6 +108,13 @@ void SurveillanceMonitor::TimerSurvTimer() {
     mail_.SendQueuedMail();
 }
 
+void SurveillanceMonitor::DetectionChanged() {
+  if (!controls_.CheckBoxSurv->isChecked())
+    return;
+  detector_ = Detection().MakeDetector(state_.ReferenceFrame);
+  referenceStale_ = true;
+}
+
 void SurveillanceMonitor::OnMotion(const QImage& current, const QRect& where) {
   const bool local = controls_.CheckBoxSurvLocal->isChecked();
   const bool mail = controls_.CheckBoxSurvEmail->isChecked();

@@ -34,6 +34,9 @@ public:
 
   void CheckBoxSurvClick();
   void TimerSurvTimer();
+  // The detection, sensitivity or ignored areas changed: while armed, the next tick learns the
+  // scene afresh with them.
+  void DetectionChanged();
 
 private:
   DetectionSettings Detection() const;
