@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -83,7 +84,10 @@ protected:
   QCheckBox surv, sound, local, email;
   QLineEdit soundPath, localPath;
   QTimer timer;
-  SurveillanceControls controls{&surv, &sound, &soundPath, &local, &localPath, &email, &timer};
+  QComboBox detect;
+  QLineEdit minArea;
+  SurveillanceControls controls{&surv,      &sound, &soundPath, &local,  &localPath,
+                                &email,     &timer, &detect,    &minArea};
   SurveillanceState state;
   FrameSequenceCapture capture;
   RecordingMail mail{state, tempDir};
