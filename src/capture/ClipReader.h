@@ -3,7 +3,11 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <gst/gst.h>
+#include <mutex>
+#include <string>
 
 // Plays a video file (anything GStreamer's decodebin reads) as fast as it decodes, frame by frame
 // in blue-green-red. Errors are exceptions with the decoder's text.
@@ -26,8 +30,15 @@ public:
 
 private:
   void Build(const QString& path);
-  void ThrowOnError();
+  static GstFlowReturn NewSample(GstElement* sink, gpointer reader);
+  static GstBusSyncReply BusMessage(GstBus* bus, GstMessage* message, gpointer reader);
 
   GstElement* pipeline_ = nullptr;
   GstElement* sink_ = nullptr;
+  // Filled by the streaming threads, taken by Next.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<GstSample*> samples_;
+  bool ended_ = false;
+  std::string error_;
 };

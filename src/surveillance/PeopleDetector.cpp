@@ -43,11 +43,12 @@ MotionDecision PeopleDetector::Decide(const QImage& frame) {
   const int width = width_;
   const int height = height_;
   Shrink(frame, current_);
-  if (width != width_ || height != height_ || previous_.size() != current_.size()) {
+  if (width != width_ || height != height_ || previous_[0].size() != current_[0].size()) {
     std::swap(previous_, current_);  // another picture size: a new scene
     return {};
   }
-  FollowLight();
+  for (int plane = 0; plane < Planes; ++plane)
+    FollowLight(plane);
   const int threshold = std::max(MinDifference, 4 * NoiseLevel());
   const int changed = MarkChanged(threshold);
   std::swap(previous_, current_);
@@ -60,7 +61,7 @@ MotionDecision PeopleDetector::Decide(const QImage& frame) {
   return MotionDecision{motion, percent, motion ? ChangedBox() : QRect()};
 }
 
-void PeopleDetector::Shrink(const QImage& frame, std::vector<std::uint8_t>& grid) {
+void PeopleDetector::Shrink(const QImage& frame, Grid& grid) {
   const QImage source =
       frame.format() == QImage::Format_BGR888 ? frame : frame.convertToFormat(QImage::Format_BGR888);
   if (source.width() != pictureWidth_ || source.height() != pictureHeight_) {
@@ -69,40 +70,53 @@ void PeopleDetector::Shrink(const QImage& frame, std::vector<std::uint8_t>& grid
     cell_ = std::max(1, pictureWidth_ / GridWidth);
     width_ = pictureWidth_ / cell_;
     height_ = pictureHeight_ / cell_;
-    MarkIgnored(pictureWidth_, pictureHeight_);
+    MarkIgnored();
   }
   const std::size_t cells = static_cast<std::size_t>(width_) * height_;
-  grid.resize(cells);
+  for (auto& plane : grid)
+    plane.resize(cells);
   changed_.resize(cells);
   scratch_.resize(cells);
-  rowSums_.assign(static_cast<std::size_t>(width_), 0);
-  // Luma weights out of 256; a cell's sum divided by its pixels and 256.
-  const std::uint32_t divisor = 256u * static_cast<std::uint32_t>(cell_ * cell_);
+  for (auto& sums : rowSums_)
+    sums.resize(static_cast<std::size_t>(width_));
+  const auto pixels = static_cast<std::uint32_t>(cell_ * cell_);
   for (int gy = 0; gy < height_; ++gy) {
-    std::fill(rowSums_.begin(), rowSums_.end(), 0u);
+    for (auto& sums : rowSums_)
+      std::fill(sums.begin(), sums.end(), 0u);
     for (int y = gy * cell_; y < (gy + 1) * cell_; ++y) {
       const uchar* p = source.constScanLine(y);
       for (int gx = 0; gx < width_; ++gx) {
-        std::uint32_t sum = 0;
-        for (int i = 0; i < cell_; ++i, p += 3)
-          sum += 29u * p[0] + 150u * p[1] + 77u * p[2];
-        rowSums_[gx] += sum;
+        std::uint32_t blue = 0, green = 0, red = 0;
+        for (int i = 0; i < cell_; ++i, p += 3) {
+          blue += p[0];
+          green += p[1];
+          red += p[2];
+        }
+        rowSums_[1][gx] += blue;
+        rowSums_[2][gx] += green;
+        rowSums_[3][gx] += red;
       }
     }
-    std::uint8_t* out = grid.data() + static_cast<std::size_t>(gy) * width_;
-    for (int gx = 0; gx < width_; ++gx)
-      out[gx] = static_cast<std::uint8_t>(rowSums_[gx] / divisor);
+    const std::size_t row = static_cast<std::size_t>(gy) * width_;
+    for (int gx = 0; gx < width_; ++gx) {
+      const std::uint32_t blue = rowSums_[1][gx], green = rowSums_[2][gx], red = rowSums_[3][gx];
+      // Luma weights out of 256.
+      grid[0][row + gx] = static_cast<std::uint8_t>((29 * blue + 150 * green + 77 * red) / (256 * pixels));
+      grid[1][row + gx] = static_cast<std::uint8_t>(blue / pixels);
+      grid[2][row + gx] = static_cast<std::uint8_t>(green / pixels);
+      grid[3][row + gx] = static_cast<std::uint8_t>(red / pixels);
+    }
   }
 }
 
-void PeopleDetector::MarkIgnored(int pictureWidth, int pictureHeight) {
+void PeopleDetector::MarkIgnored() {
   ignored_.assign(static_cast<std::size_t>(width_) * height_, 0);
   for (const QRectF& area : ignoredAreas_) {
-    const int left = std::max(0, static_cast<int>(std::floor(area.left() * pictureWidth / cell_)));
-    const int top = std::max(0, static_cast<int>(std::floor(area.top() * pictureHeight / cell_)));
-    const int right = std::min(width_, static_cast<int>(std::ceil(area.right() * pictureWidth / cell_)));
+    const int left = std::max(0, static_cast<int>(std::floor(area.left() * pictureWidth_ / cell_)));
+    const int top = std::max(0, static_cast<int>(std::floor(area.top() * pictureHeight_ / cell_)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(area.right() * pictureWidth_ / cell_)));
     const int bottom =
-        std::min(height_, static_cast<int>(std::ceil(area.bottom() * pictureHeight / cell_)));
+        std::min(height_, static_cast<int>(std::ceil(area.bottom() * pictureHeight_ / cell_)));
     for (int y = top; y < bottom; ++y)
       std::fill_n(ignored_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + left,
                   std::max(0, right - left), 1);
@@ -112,14 +126,17 @@ void PeopleDetector::MarkIgnored(int pictureWidth, int pictureHeight) {
 
 // The curve through each band's median, bands with too few cells to say taken from their
 // neighbours, kept rising: light moves every grey the same way.
-void PeopleDetector::FollowLight() {
+void PeopleDetector::FollowLight(int plane) {
+  constexpr int Bands = 64;  // previous levels grouped by four
+  const std::vector<std::uint8_t>& before = previous_[plane];
+  const std::vector<std::uint8_t>& after = current_[plane];
   becameHistogram_.assign(static_cast<std::size_t>(Bands) * 256, 0);
   std::array<std::uint32_t, Bands> counts{};
-  for (std::size_t i = 0; i < current_.size(); ++i) {
+  for (std::size_t i = 0; i < after.size(); ++i) {
     if (ignored_[i])
       continue;
-    const int band = previous_[i] / (256 / Bands);
-    ++becameHistogram_[static_cast<std::size_t>(band) * 256 + current_[i]];
+    const int band = before[i] / (256 / Bands);
+    ++becameHistogram_[static_cast<std::size_t>(band) * 256 + after[i]];
     ++counts[band];
   }
   const std::uint32_t enough = std::max<std::uint32_t>(16, static_cast<std::uint32_t>(watched_ / 500));
@@ -179,18 +196,18 @@ void PeopleDetector::FollowLight() {
       const auto& [x1, y1] = points[next];
       value = y0 + (y1 - y0) * (grey - x0) / (x1 - x0);
     }
-    curve_[grey] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    curves_[plane][grey] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
   }
 }
 
-// The noise as a robust spread: 1.48 times the median difference left after the light.
+// The grey noise as a robust spread: 1.48 times the median difference left after the light.
 int PeopleDetector::NoiseLevel() const {
   std::array<int, 256> histogram{};
   int n = 0;
-  for (std::size_t i = 0; i < current_.size(); ++i) {
+  for (std::size_t i = 0; i < current_[0].size(); ++i) {
     if (ignored_[i])
       continue;
-    ++histogram[std::abs(current_[i] - curve_[previous_[i]])];
+    ++histogram[std::abs(current_[0][i] - curves_[0][previous_[0][i]])];
     ++n;
   }
   int seen = 0;
@@ -202,10 +219,15 @@ int PeopleDetector::NoiseLevel() const {
   return 0;
 }
 
+// Changed in grey and in at least one colour: a light that the grey curve cannot follow (a
+// saturated colour clipping) the colour curves can, and a switch to grey the grey curve follows.
 int PeopleDetector::MarkChanged(int threshold) {
+  auto differs = [&](int plane, std::size_t i) {
+    return std::abs(current_[plane][i] - curves_[plane][previous_[plane][i]]) > threshold;
+  };
   int changed = 0;
-  for (std::size_t i = 0; i < current_.size(); ++i) {
-    changed_[i] = !ignored_[i] && std::abs(current_[i] - curve_[previous_[i]]) > threshold;
+  for (std::size_t i = 0; i < changed_.size(); ++i) {
+    changed_[i] = !ignored_[i] && differs(0, i) && (differs(1, i) || differs(2, i) || differs(3, i));
     changed += changed_[i];
   }
   return changed;

@@ -8,17 +8,18 @@
 
 #include "MotionDetector.h"
 
-// "People and objects": the frame shrunk to a grey grid about 256 cells wide (cell averages damp
-// sensor and compression noise); the previous tick's grid carried into the current light by the
-// tone curve the whole picture followed (for each grey of the previous grid, the median grey it
-// became: exposure, contrast, gamma and clipping alike, while a person moves too few cells of
-// any grey to bend it); the cells that still differ by more than the noise, opened 3x3 so specks
-// vanish, are what moved. Changed over most of the picture after that correction is a change of
-// light the curve could not follow (a lamp in the view): the scene is learned anew, quietly.
+// "People and objects": the frame shrunk to a grid about 256 cells wide (cell averages damp
+// sensor and compression noise), in grey and in each colour. The previous tick's grid is carried
+// into the current light by the tone curves the whole picture followed: for each grey (and each
+// colour's level) of the previous grid, the median it became. That follows exposure, contrast,
+// gamma, clipping and a switch to grey alike, while a person changes too few cells of any level
+// to bend it. The cells that still differ by more than the noise in grey and in a colour, opened
+// 3x3 so specks vanish, are what moved. Changed over most of the picture after that is a change
+// of light the curves could not follow (a lamp in the view): the scene is learned anew, quietly.
 class PeopleDetector : public MotionDetector {
 public:
   static constexpr int GridWidth = 256;
-  // A cell differs by at least this much grey, or four times the noise when that is more.
+  // A cell differs by at least this much, or four times the grey noise when that is more.
   static constexpr int MinDifference = 15;
   // Changed over more than this share of the watched cells: the light, not motion.
   static constexpr double LightShare = 0.4;
@@ -31,13 +32,14 @@ public:
   MotionDecision Decide(const QImage& frame) override;
 
 private:
-  // Previous greys are grouped by four for the tone curve.
-  static constexpr int Bands = 64;
+  // Grey, blue, green and red.
+  static constexpr int Planes = 4;
+  using Grid = std::array<std::vector<std::uint8_t>, Planes>;
   using ToneCurve = std::array<std::uint8_t, 256>;
 
-  void Shrink(const QImage& frame, std::vector<std::uint8_t>& grid);
-  void MarkIgnored(int pictureWidth, int pictureHeight);
-  void FollowLight();
+  void Shrink(const QImage& frame, Grid& grid);
+  void MarkIgnored();
+  void FollowLight(int plane);
   int NoiseLevel() const;
   int MarkChanged(int threshold);
   void Open();
@@ -51,13 +53,13 @@ private:
   int width_ = 0;
   int height_ = 0;
   int watched_ = 0;
-  std::vector<std::uint8_t> previous_;
-  std::vector<std::uint8_t> current_;
+  Grid previous_;
+  Grid current_;
   std::vector<std::uint8_t> ignored_;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint8_t> scratch_;
-  std::vector<std::uint32_t> rowSums_;
-  // For each band of previous greys, how many watched cells became each grey.
+  std::array<std::vector<std::uint32_t>, Planes> rowSums_;
+  // For each band of previous levels, how many watched cells became each level.
   std::vector<std::uint32_t> becameHistogram_;
-  ToneCurve curve_{};
+  std::array<ToneCurve, Planes> curves_{};
 };
