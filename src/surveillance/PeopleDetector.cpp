@@ -9,25 +9,24 @@
 
 namespace {
 
-// Cells are erased (eroded) when any neighbour is unset, or set (dilated) when any neighbour is;
-// the picture's edge counts as unset.
-void ThreeByThree(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, int width,
-                  int height, bool erode) {
+// A cell stays (erosion) when its three neighbours in a line are all set, or is set (dilation)
+// when any is; the picture's edge counts as unset. Rows, then columns: together 3x3.
+void ThreeInARow(const std::uint8_t* in, std::uint8_t* out, int count, std::ptrdiff_t step, bool erode) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t before = i > 0 ? in[(i - 1) * step] : 0;
+    const std::uint8_t after = i + 1 < count ? in[(i + 1) * step] : 0;
+    const std::uint8_t self = in[i * step];
+    out[i * step] = erode ? (before & self & after) : (before | self | after);
+  }
+}
+
+void ThreeByThree(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& between,
+                  std::vector<std::uint8_t>& out, int width, int height, bool erode) {
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      bool all = true;
-      bool any = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = x + dx;
-          const int ny = y + dy;
-          const bool set = nx >= 0 && ny >= 0 && nx < width && ny < height &&
-                           in[static_cast<std::size_t>(ny) * width + nx];
-          all = all && set;
-          any = any || set;
-        }
-      out[static_cast<std::size_t>(y) * width + x] = erode ? all : any;
-    }
+    ThreeInARow(in.data() + static_cast<std::ptrdiff_t>(y) * width,
+                between.data() + static_cast<std::ptrdiff_t>(y) * width, width, 1, erode);
+  for (int x = 0; x < width; ++x)
+    ThreeInARow(between.data() + x, out.data() + x, height, width, erode);
 }
 
 }  // namespace
@@ -77,6 +76,7 @@ void PeopleDetector::Shrink(const QImage& frame, Grid& grid) {
     plane.resize(cells);
   changed_.resize(cells);
   scratch_.resize(cells);
+  eroded_.resize(cells);
   for (auto& sums : rowSums_)
     sums.resize(static_cast<std::size_t>(width_));
   const auto pixels = static_cast<std::uint32_t>(cell_ * cell_);
@@ -234,8 +234,8 @@ int PeopleDetector::MarkChanged(int threshold) {
 }
 
 void PeopleDetector::Open() {
-  ThreeByThree(changed_, scratch_, width_, height_, true);
-  ThreeByThree(scratch_, changed_, width_, height_, false);
+  ThreeByThree(changed_, scratch_, eroded_, width_, height_, true);
+  ThreeByThree(eroded_, scratch_, changed_, width_, height_, false);
 }
 
 QRect PeopleDetector::ChangedBox() const {

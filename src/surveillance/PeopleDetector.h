@@ -58,6 +58,7 @@ private:
   std::vector<std::uint8_t> ignored_;
   std::vector<std::uint8_t> changed_;
   std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint8_t> eroded_;
   std::array<std::vector<std::uint32_t>, Planes> rowSums_;
   // For each band of previous levels, how many watched cells became each level.
   std::vector<std::uint32_t> becameHistogram_;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <stdexcept>
 #include <utility>
@@ -33,14 +34,20 @@ void ForceDirectories(const QString& folder) {
     throw std::runtime_error("Unable to create directory \"" + folder.toStdString() + "\"");
 }
 
-// A thin frame around what moved, in a colour that stands out of most scenes.
+// A thin frame just around what moved, in a colour that stands out of most scenes, thick enough
+// to survive the JPEG's halved colour resolution.
 QImage Framed(const QImage& picture, const QRect& where) {
   QImage framed = picture.convertToFormat(QImage::Format_RGB32);
   QPainter painter(&framed);
-  const int pen = std::max(1, picture.width() / 320);
-  painter.setPen(QPen(QColor(255, 32, 32), pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  painter.drawRect(where.adjusted(pen / 2, pen / 2, -(pen + 1) / 2, -(pen + 1) / 2));
-  return framed;
+  const int pen = std::max(2, picture.width() / 320);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 32, 32));
+  const QRect outside = where.adjusted(-pen, -pen, pen, pen);
+  const QRegion frame = QRegion(outside).subtracted(QRegion(where));
+  for (const QRect& part : frame)
+    painter.drawRect(part);
+  painter.end();
+  return framed.convertToFormat(picture.format());  // the layout the JPEG writer reads
 }
 
 }  // namespace
