@@ -37,7 +37,7 @@ void ForceDirectories(const QString& folder) {
 // A thin frame just around what moved, in a colour that stands out of most scenes, thick enough
 // to survive the JPEG's halved colour resolution.
 QImage Framed(const QImage& picture, const QRect& where) {
-  QImage framed = picture.convertToFormat(QImage::Format_RGB32);
+  QImage framed = picture.copy();  // the tick's picture stays as it came
   QPainter painter(&framed);
   const int pen = std::max(2, picture.width() / 320);
   painter.setPen(Qt::NoPen);
@@ -47,7 +47,7 @@ QImage Framed(const QImage& picture, const QRect& where) {
   for (const QRect& part : frame)
     painter.drawRect(part);
   painter.end();
-  return framed.convertToFormat(picture.format());  // the layout the JPEG writer reads
+  return framed;
 }
 
 }  // namespace
