@@ -215,12 +215,12 @@ TEST(SurveillanceCamera, PeopleAndObjectsSavesNothingForAnIgnoredAreaOrAWholePic
   const QString folder = pictures.path() + QStringLiteral("/motion/");
   WriteSettings(environment.SettingsFile(),
                 "CheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\nEditSurvLocalPath=" + folder.toUtf8() +
-                    "\r\nComboBoxSurvDetect=1\r\nSurvIgnoreAreas=0.7,0.7,0.3,0.3\r\n");
+                    "\r\nComboBoxSurvDetect=1\r\nSurvIgnoreAreas=0.7,0.7,0.3,0.3;0,0,0.06,0.3\r\n");
   ErrorCollector errors;
   TMainForm form(environment.SettingsFile());
   ASSERT_TRUE(form.capture->Connected());
   ASSERT_TRUE(form.TimerSurv->isActive());
-  ASSERT_EQ(form.state.IgnoredAreas.size(), 1);
+  ASSERT_EQ(form.state.IgnoredAreas.size(), 2);
   auto saved = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
   QTest::qWait(4000);
   EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
@@ -229,5 +229,19 @@ TEST(SurveillanceCamera, PeopleAndObjectsSavesNothingForAnIgnoredAreaOrAWholePic
   ASSERT_TRUE(ShowSnow(false));
   QTest::qWait(2500);
   EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+
+  // The ignored areas show faintly over the live picture while surveillance is on: the grey bar
+  // at the top left is lighter inside the second area than beside it, and alike once it is off.
+  auto* preview = form.VideoCap->findChild<QWidget*>(QStringLiteral("PreviewSurface"));
+  ASSERT_NE(preview, nullptr);
+  auto lighter = [&] {
+    const QImage shown = preview->grab().toImage();
+    const int inside = qGray(shown.pixel(shown.width() * 3 / 100, shown.height() / 10));
+    const int beside = qGray(shown.pixel(shown.width() * 9 / 100, shown.height() / 10));
+    return inside - beside;
+  };
+  EXPECT_GT(lighter(), 5);
+  form.CheckBoxSurv->setChecked(false);
+  EXPECT_LE(std::abs(lighter()), 2);
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }
