@@ -124,8 +124,8 @@ void PeopleDetector::MarkIgnored() {
   watched_ = static_cast<int>(std::count(ignored_.begin(), ignored_.end(), 0));
 }
 
-// The curve through each band's median, bands with too few cells to say taken from their
-// neighbours, kept rising: light moves every grey the same way.
+// The tone curve of one plane: through each band's median, bands with too few cells to say taken
+// from their neighbours, kept rising: light moves every level the same way.
 void PeopleDetector::FollowLight(int plane) {
   constexpr int Bands = 64;  // previous levels grouped by four
   const std::vector<std::uint8_t>& before = previous_[plane];
@@ -184,14 +184,12 @@ void PeopleDetector::FollowLight(int plane) {
   for (int grey = 0; grey < 256; ++grey) {
     while (next < points.size() && points[next].first < grey)
       ++next;
-    double value = grey;
-    if (points.empty())
-      value = grey;
-    else if (next == 0)
+    double value = grey;  // without any band of enough cells: as it was
+    if (!points.empty() && next == 0)
       value = grey + points[0].second - points[0].first;
-    else if (next == points.size())
+    else if (!points.empty() && next == points.size())
       value = grey + points.back().second - points.back().first;
-    else {
+    else if (!points.empty()) {
       const auto& [x0, y0] = points[next - 1];
       const auto& [x1, y1] = points[next];
       value = y0 + (y1 - y0) * (grey - x0) / (x1 - x0);
