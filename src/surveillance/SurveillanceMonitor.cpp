@@ -75,7 +75,7 @@ void SurveillanceMonitor::CheckBoxSurvClick() {
     controls_.TimerSurv->stop();
   if (!armed)
     return;
-  detector_ = Detection().MakeDetector(state_.ReferenceFrame);
+  detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
   referenceStale_ = !capture_.SaveFrameToFile();
   if (referenceStale_)
     return;
@@ -85,7 +85,7 @@ void SurveillanceMonitor::CheckBoxSurvClick() {
   detector_->Learn(ReadCaptureFile(capture_));
 }
 
-DetectionSettings SurveillanceMonitor::Detection() const {
+DetectionSettings SurveillanceMonitor::ChosenDetection() const {
   DetectionSettings settings;
   if (controls_.ComboBoxSurvDetect->currentIndex() == static_cast<int>(Detection::PeopleAndObjects))
     settings.detection = Detection::PeopleAndObjects;
@@ -102,7 +102,7 @@ void SurveillanceMonitor::TimerSurvTimer() {
   }
   const QImage current = ReadCaptureFile(capture_);
   if (!detector_)  // a tick before any arming compares with the empty scene
-    detector_ = Detection().MakeDetector(state_.ReferenceFrame);
+    detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
   if (referenceStale_) {
     detector_->Learn(current);
     referenceStale_ = false;
@@ -118,7 +118,7 @@ void SurveillanceMonitor::TimerSurvTimer() {
 void SurveillanceMonitor::DetectionChanged() {
   if (!controls_.CheckBoxSurv->isChecked())
     return;
-  detector_ = Detection().MakeDetector(state_.ReferenceFrame);
+  detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
   referenceStale_ = true;
 }
 

@@ -39,7 +39,7 @@ public:
   void DetectionChanged();
 
 private:
-  DetectionSettings Detection() const;
+  DetectionSettings ChosenDetection() const;
   void OnMotion(const QImage& current, const QRect& where);
   void SaveLocally(const std::vector<unsigned char>& jpeg, const QString& name);
   void QueueForMail(const std::vector<unsigned char>& jpeg, const QString& name);
