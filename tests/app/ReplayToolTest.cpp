@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <chrono>
 
 #include "ClipReader.h"
 #include "Motion.h"
+
+// This test decodes clips itself too: under AddressSanitizer its own allocations are traced
+// through GLib's frames as well, for the same reason as the tool's below.
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
 
 namespace {
 
@@ -29,6 +36,18 @@ QString MakeClip(const QTemporaryDir& folder, const QString& name, const QString
   return path;
 }
 
+// Starts the tool. Under AddressSanitizer its allocations are traced through GLib's own frames,
+// so the leak check can tell GLib's kept quark table (see lsan.supp) from a real leak.
+void StartReplay(QProcess& replay, const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     sanitizer + (sanitizer.isEmpty() ? "" : ":") +
+                         QStringLiteral("fast_unwind_on_malloc=0"));
+  replay.setProcessEnvironment(environment);
+  replay.start(QStringLiteral(LORVEX_REPLAY), arguments);
+}
+
 struct Tick {
   QString time;
   QString decision;
@@ -37,7 +56,7 @@ struct Tick {
 
 QList<Tick> Replay(const QStringList& arguments) {
   QProcess replay;
-  replay.start(QStringLiteral(LORVEX_REPLAY), arguments);
+  StartReplay(replay, arguments);
   QList<Tick> ticks;
   if (!replay.waitForFinished(60000) || replay.exitCode() != 0) {
     ADD_FAILURE() << replay.readAllStandardError().toStdString();
@@ -181,7 +200,7 @@ TEST_F(ReplayTool, BadArgumentsAndUnreadableClipsFail) {
   };
   for (const auto& entry : cases) {
     QProcess replay;
-    replay.start(QStringLiteral(LORVEX_REPLAY), entry.arguments);
+    StartReplay(replay, entry.arguments);
     ASSERT_TRUE(replay.waitForFinished(60000));
     EXPECT_EQ(replay.exitCode(), entry.exitCode) << entry.arguments.join(u' ').toStdString();
     EXPECT_TRUE(replay.readAllStandardOutput().isEmpty());
