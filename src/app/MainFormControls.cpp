@@ -303,7 +303,7 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   column->addStretch();
 }
 
-// How motion is told from noise and light, below the surveillance group's described rows.
+// How motion is told from noise and light, below the surveillance group's other rows.
 void MainFormControls::BuildDetectionRows(QGridLayout* surv) {
   ComboBoxSurvDetect = MakeList("ComboBoxSurvDetect",
                                 {QStringLiteral("Whole picture (over 30 % changed)"),
