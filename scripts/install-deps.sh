@@ -26,7 +26,7 @@ if [ "$profile" = test ]; then
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
     libopencv-imgproc-dev
     clang libclang-rt-14-dev
-    gstreamer1.0-tools gstreamer1.0-plugins-base-apps
+    gstreamer1.0-tools gstreamer1.0-plugins-base-apps ffmpeg
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber
     libpipewire-0.3-dev
     xvfb xauth x11-utils trayer xdotool openbox

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -294,11 +295,35 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   surv->addWidget(SpeedButtonSurvCFG, 3, 2);
   surv->addWidget(MakeLabel(tr("Mailto :"), GroupBoxSurv), 4, 0);
   surv->addWidget(EditSurvMailTo, 4, 1, 1, 2);
+  BuildDetectionRows(surv);
 
   auto* column = new QVBoxLayout(page);
   column->addWidget(GroupBoxIrc);
   column->addWidget(GroupBoxSurv);
   column->addStretch();
+}
+
+// How motion is told from noise and light, below the surveillance group's other rows.
+void MainFormControls::BuildDetectionRows(QGridLayout* surv) {
+  ComboBoxSurvDetect = MakeList("ComboBoxSurvDetect",
+                                {QStringLiteral("Whole picture (over 30 % changed)"),
+                                 QStringLiteral("People and objects")},
+                                GroupBoxSurv);
+  ComboBoxSurvDetect->setCurrentIndex(0);
+  EditSurvMinArea = MakeEdit("EditSurvMinArea", QStringLiteral("0.3"), GroupBoxSurv);
+  EditSurvMinArea->setMaximumWidth(60);
+  EditSurvMinArea->setToolTip(QStringLiteral("The smallest moving area that counts, in % of the picture"));
+  ButtonSurvIgnore =
+      Named(new QPushButton(QStringLiteral("Ignore areas..."), GroupBoxSurv), "ButtonSurvIgnore");
+  auto* sensitivity = new QHBoxLayout;
+  sensitivity->addWidget(MakeLabel(QStringLiteral("Smallest area :"), GroupBoxSurv));
+  sensitivity->addWidget(EditSurvMinArea);
+  sensitivity->addWidget(MakeLabel(QStringLiteral("%"), GroupBoxSurv));
+  sensitivity->addStretch();
+  sensitivity->addWidget(ButtonSurvIgnore);
+  surv->addWidget(MakeLabel(QStringLiteral("Detect :"), GroupBoxSurv), 5, 0);
+  surv->addWidget(ComboBoxSurvDetect, 5, 1, 1, 2);
+  surv->addLayout(sensitivity, 6, 0, 1, 3);
 }
 
 void MainFormControls::BuildTimers(QWidget* form) {

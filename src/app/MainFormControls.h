@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,9 @@ public:
   QLineEdit* EditSurvMailTo;
   QPushButton* SpeedButtonSurvCFG;
   QLabel* LabelLastMail;  // the outcome of the last send
+  QComboBox* ComboBoxSurvDetect;  // in the order of Detection
+  QLineEdit* EditSurvMinArea;     // the smallest moving area that counts, in %
+  QPushButton* ButtonSurvIgnore;
 
   QTimer* TimerRetry;
   QTimer* TimerNoCon;
@@ -90,5 +94,6 @@ private:
   void BuildLorvexPage(QWidget* page);
   void BuildOptionsPage(QWidget* page);
   void BuildExtraPage(QWidget* page);
+  void BuildDetectionRows(QGridLayout* surv);
   void BuildTimers(QWidget* form);
 };

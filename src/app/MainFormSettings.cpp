@@ -8,6 +8,7 @@
 
 #include "ColorNames.h"
 #include "ControlSettings.h"
+#include "DetectionSettings.h"
 #include "IniFile.h"
 #include "ScreenFontHeight.h"
 #include "SettingsSection.h"
@@ -38,6 +39,26 @@ PersistedControls Appended(const MainFormControls& form) {
   return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls}, nullptr, 0};
 }
 
+// How surveillance tells motion; absent, the whole-picture measure at the default sensitivity.
+PersistedControls Detection(const MainFormControls& form) {
+  return PersistedControls{{form.ComboBoxSurvDetect, form.EditSurvMinArea}, nullptr, 0};
+}
+
+void SaveDetection(IniFile& file, const MainFormControls& form, const MainState& state) {
+  SaveControls(file, Detection(form));
+  file.WriteString(SettingsSection, "SurvIgnoreAreas", FormatIgnoredAreas(state.IgnoredAreas).toUtf8());
+}
+
+// Before CheckBoxSurv, whose loading arms surveillance with these.
+void LoadDetection(const IniFile& file, const MainFormControls& form, MainState& state) {
+  LoadValueControls(file, Detection(form));
+  const QByteArray minArea = file.ReadString(SettingsSection, "EditSurvMinArea", {});
+  form.EditSurvMinArea->setText(
+      QString::number(ParseMinAreaPercent(QString::fromUtf8(minArea)), 'g', 6));
+  state.IgnoredAreas =
+      ParseIgnoredAreas(QString::fromUtf8(file.ReadString(SettingsSection, "SurvIgnoreAreas", {})));
+}
+
 void ApplyFontHeight(QFont& font, int points, double dpi) {
   if (points == 0)
     return;  // the font system's default height
@@ -62,6 +83,7 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
   file.WriteBool(SettingsSection, "Visible", visible);
   SaveControls(file, Appended(form));
   file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
+  SaveDetection(file, form, state);
   file.UpdateFile();
 }
 
@@ -83,6 +105,7 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
   // Before CheckBoxOnline, whose loading may go online.
   LoadValueControls(file, Appended(form));
   LoadCheckBoxes(file, Appended(form));
+  LoadDetection(file, form, state);
 
   LoadCheckBoxes(file, persisted);
 }

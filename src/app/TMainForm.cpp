@@ -30,7 +30,9 @@
 #include "ErrorReport.h"
 #include "FieldColor.h"
 #include "FtpClient.h"
+#include "BmpReader.h"
 #include "GstCapture.h"
+#include "IgnoreAreasDialog.h"
 #include "LocalGrab.h"
 #include "MailNotifier.h"
 #include "MainFormSettings.h"
@@ -113,7 +115,10 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
       [this] { SpeedButtonSurvCFGClick(); });
   surveillance = std::make_unique<SurveillanceMonitor>(
       SurveillanceGroup(), state, state.TempDir, *capture, *mail, *sound,
-      [this](bool armed) { tray->MirrorSurv(armed); });
+      [this](bool armed) {
+        tray->MirrorSurv(armed);
+        capture->MarkAreas(armed ? state.IgnoredAreas : QList<QRectF>{});
+      });
   EditFTPPasswd->setValidator(new PasswordValidator(EditFTPPasswd));
   ConnectHandlers();
   ButtonGrab->setFocus();
@@ -170,6 +175,12 @@ void TMainForm::ConnectHandlers() {
           Guarded([this] { ButtonSurvLocalPathClick(); }));
   connect(ButtonSurvSound, &QToolButton::clicked, this,
           Guarded([this] { ButtonSurvSoundClick(); }));
+  connect(ButtonSurvIgnore, &QPushButton::clicked, this,
+          Guarded([this] { ButtonSurvIgnoreClick(); }));
+  connect(ComboBoxSurvDetect, &QComboBox::currentIndexChanged, this,
+          Guarded([this] { surveillance->DetectionChanged(); }));
+  connect(EditSurvMinArea, &QLineEdit::editingFinished, this,
+          Guarded([this] { surveillance->DetectionChanged(); }));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
 }
 
@@ -288,7 +299,7 @@ PublishControls TMainForm::PublishingControls() const {
 SurveillanceControls TMainForm::SurveillanceGroup() const {
   return SurveillanceControls{CheckBoxSurv,      CheckBoxSurvSound, EditSurvSoundPath,
                               CheckBoxSurvLocal, EditSurvLocalPath, CheckBoxSurvEmail,
-                              TimerSurv};
+                              TimerSurv,         ComboBoxSurvDetect, EditSurvMinArea};
 }
 
 void TMainForm::FormDestroy() {
@@ -424,6 +435,24 @@ void TMainForm::ButtonSurvSoundClick() {
   dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
   if (dialog.exec() == QDialog::Accepted)
     EditSurvSoundPath->setText(dialog.selectedFiles().value(0));
+}
+
+void TMainForm::ButtonSurvIgnoreClick() {
+  // The camera's picture at its own size; without one, a black picture of the usual size.
+  QImage picture;
+  if (capture->GrabLiveFrame() && capture->SaveFrameToFile())
+    picture = ReadBmp24(capture->SingleImageFile());
+  if (picture.isNull()) {
+    picture = QImage(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+  }
+  IgnoreAreasDialog dialog(picture, state.IgnoredAreas, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  state.IgnoredAreas = dialog.Areas();
+  if (CheckBoxSurv->isChecked())
+    capture->MarkAreas(state.IgnoredAreas);
+  surveillance->DetectionChanged();
 }
 
 void TMainForm::SpeedButtonSurvCFGClick() {

@@ -80,6 +80,7 @@ public:
   void SpeedButtonSurvCFGClick();
   void ButtonSurvLocalPathClick();
   void ButtonSurvSoundClick();
+  void ButtonSurvIgnoreClick();
   void FormShow();
   // Whether a tray took the icon at start-up: without one, hiding would strand the user.
   bool TrayUsable() const { return trayUsable_; }

@@ -106,10 +106,12 @@ QString FrameExchange::Trouble(std::chrono::milliseconds maxAge) {
   return QCoreApplication::translate("GstCapture", "the camera sends no frames");
 }
 
-void FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {
+QRect FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {
   std::lock_guard lock(mutex_);
-  if (front_.isNull())
+  if (front_.isNull()) {
     painter.fillRect(area, Qt::black);
-  else
-    painter.drawImage(0, 0, front_);
+    return {};
+  }
+  painter.drawImage(0, 0, front_);
+  return front_.rect();
 }

@@ -51,8 +51,8 @@ public:
   // Why the stream gives no usable frame: the failure, or that none came within maxAge; empty
   // while frames flow.
   QString Trouble(std::chrono::milliseconds maxAge);
-  // Black until the first frame is drawn.
-  void PaintPreview(QPainter& painter, const QRect& area);
+  // Black until the first frame is drawn. Where the picture lies, empty before the first.
+  QRect PaintPreview(QPainter& painter, const QRect& area);
 
 private:
   void DrawPreview(GstSample* sample);

@@ -91,6 +91,7 @@ void GstCapture::StartVideoPreview() {
 bool GstCapture::Connect() {
   frames_ = std::make_unique<FrameExchange>();
   surface_ = new PreviewSurface(*frames_, area_);
+  surface_->SetMarkedAreas(markedAreas_);
   surface_->setGeometry(QRect(QPoint(0, 0), area_->size()));
   surface_->hide();
   GstElement* source = drivers_[driverIndex_].createSource();
@@ -235,4 +236,10 @@ bool GstCapture::SaveFrameToFile() {
       HoldsWholeFrame(info, map.size) && WriteBmp24(map.data, width, height, stride, singleImageFile_);
   gst_buffer_unmap(buffer, &map);
   return written;
+}
+
+void GstCapture::MarkAreas(const QList<QRectF>& areas) {
+  markedAreas_ = areas;
+  if (surface_)
+    surface_->SetMarkedAreas(areas);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -65,6 +66,8 @@ public:
   // chosen camera at once when it is listed again. With the system's cameras (no probe of the
   // caller's own) the device monitor calls it.
   void DeviceListChanged();
+  // Areas shown faintly over the live picture, in fractions of it (none to show none).
+  void MarkAreas(const QList<QRectF>& areas);
 
 signals:
   void NoticeChanged(const QString& notice);
@@ -93,6 +96,7 @@ private:
   Link link_ = Link::Off;
   std::unique_ptr<FrameExchange> frames_;
   PreviewSurface* surface_ = nullptr;
+  QList<QRectF> markedAreas_;
   std::unique_ptr<CapturePipeline> pipeline_;
   QLabel* noticeLabel_;
   QString notice_;

@@ -19,7 +19,20 @@ void PreviewSurface::RequestRepaint() {
   }, Qt::QueuedConnection);
 }
 
+void PreviewSurface::SetMarkedAreas(const QList<QRectF>& areas) {
+  markedAreas_ = areas;
+  update();
+}
+
 void PreviewSurface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  frames_.PaintPreview(painter, rect());
+  const QRect picture = frames_.PaintPreview(painter, rect());
+  if (picture.isEmpty() || markedAreas_.isEmpty())
+    return;
+  painter.setPen(QColor(255, 255, 255, 140));
+  painter.setBrush(QColor(255, 255, 255, 50));
+  for (const QRectF& area : markedAreas_)
+    painter.drawRect(QRectF(picture.x() + area.x() * picture.width(),
+                            picture.y() + area.y() * picture.height(), area.width() * picture.width(),
+                            area.height() * picture.height()));
 }

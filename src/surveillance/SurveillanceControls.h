@@ -1,6 +1,7 @@
 #pragma once
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QTimer;
 
@@ -13,4 +14,6 @@ struct SurveillanceControls {
   QLineEdit* EditSurvLocalPath;
   QCheckBox* CheckBoxSurvEmail;
   QTimer* TimerSurv;
+  QComboBox* ComboBoxSurvDetect;
+  QLineEdit* EditSurvMinArea;
 };

@@ -1,9 +1,12 @@
 #include "SurveillanceMonitor.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <stdexcept>
 #include <utility>
@@ -31,6 +34,22 @@ void ForceDirectories(const QString& folder) {
     throw std::runtime_error("Unable to create directory \"" + folder.toStdString() + "\"");
 }
 
+// A thin frame just around what moved, in a colour that stands out of most scenes, thick enough
+// to survive the JPEG's halved colour resolution.
+QImage Framed(const QImage& picture, const QRect& where) {
+  QImage framed = picture.copy();  // the tick's picture stays as it came
+  QPainter painter(&framed);
+  const int pen = std::max(2, picture.width() / 320);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(255, 32, 32));
+  const QRect outside = where.adjusted(-pen, -pen, pen, pen);
+  const QRegion frame = QRegion(outside).subtracted(QRegion(where));
+  for (const QRect& part : frame)
+    painter.drawRect(part);
+  painter.end();
+  return framed;
+}
+
 }  // namespace
 
 SurveillanceMonitor::SurveillanceMonitor(const SurveillanceControls& controls,
@@ -56,13 +75,23 @@ void SurveillanceMonitor::CheckBoxSurvClick() {
     controls_.TimerSurv->stop();
   if (!armed)
     return;
+  detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
   referenceStale_ = !capture_.SaveFrameToFile();
   if (referenceStale_)
     return;
   mail_.StopMail();
   capture_.GrabLiveFrame();
   // The reference is the frame written above, not the one just grabbed.
-  ReduceForMotion(ReadCaptureFile(capture_), state_.ReferenceFrame);
+  detector_->Learn(ReadCaptureFile(capture_));
+}
+
+DetectionSettings SurveillanceMonitor::ChosenDetection() const {
+  DetectionSettings settings;
+  if (controls_.ComboBoxSurvDetect->currentIndex() == static_cast<int>(Detection::PeopleAndObjects))
+    settings.detection = Detection::PeopleAndObjects;
+  settings.minAreaPercent = ParseMinAreaPercent(controls_.EditSurvMinArea->text());
+  settings.ignoredAreas = state_.IgnoredAreas;
+  return settings;
 }
 
 void SurveillanceMonitor::TimerSurvTimer() {
@@ -72,26 +101,35 @@ void SurveillanceMonitor::TimerSurvTimer() {
     return;
   }
   const QImage current = ReadCaptureFile(capture_);
+  if (!detector_)  // a tick before any arming compares with the empty scene
+    detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
   if (referenceStale_) {
-    ReduceForMotion(current, state_.ReferenceFrame);
+    detector_->Learn(current);
     referenceStale_ = false;
     return;
   }
-  std::swap(previous_, state_.ReferenceFrame);
-  ReduceForMotion(current, state_.ReferenceFrame);
-  const int percent = FrameDifferencePercent(state_.ReferenceFrame, previous_);
-  if (percent > MotionThreshold)
-    OnMotion(current);
+  const MotionDecision decision = detector_->Decide(current);
+  if (decision.motion)
+    OnMotion(current, decision.where);
   else if (controls_.CheckBoxSurvEmail->isChecked() && !state_.PendingMailFiles.IsEmpty())
     mail_.SendQueuedMail();
 }
 
-void SurveillanceMonitor::OnMotion(const QImage& current) {
+void SurveillanceMonitor::DetectionChanged() {
+  if (!controls_.CheckBoxSurv->isChecked())
+    return;
+  detector_ = ChosenDetection().MakeDetector(state_.ReferenceFrame);
+  referenceStale_ = true;
+}
+
+void SurveillanceMonitor::OnMotion(const QImage& current, const QRect& where) {
   const bool local = controls_.CheckBoxSurvLocal->isChecked();
   const bool mail = controls_.CheckBoxSurvEmail->isChecked();
   // Compressed once for both copies; with neither box ticked nothing needs it.
   const std::vector<unsigned char> jpeg =
-      local || mail ? CompressJpeg(current, MotionJpegQuality) : std::vector<unsigned char>{};
+      !local && !mail ? std::vector<unsigned char>{}
+      : where.isEmpty() ? CompressJpeg(current, MotionJpegQuality)
+                        : CompressJpeg(Framed(current, where), MotionJpegQuality);
   const QString name = SnapshotFileName(clock_());
   if (controls_.CheckBoxSurvSound->isChecked())
     sound_.Play(controls_.EditSurvSoundPath->text());

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 
-#include "Motion.h"
+#include "DetectionSettings.h"
+#include "MotionDetector.h"
 #include "SurveillanceControls.h"
 
 class CaptureDevice;
@@ -12,15 +14,14 @@ class SoundPlayer;
 struct SurveillanceState;
 
 // Watches the camera while "Enabled" in the surveillance group is ticked: every TimerSurv tick
-// compares the frame with the previous tick's, and on motion plays the sound, saves a
-// time-stamped JPEG in the local folder and queues one for the notification mail.
+// the chosen detector compares the frame with the scene it learned, and on motion the monitor
+// plays the sound, saves a time-stamped JPEG in the local folder and queues one for the
+// notification mail. A detector that says where something moved has it framed in the picture.
 class SurveillanceMonitor {
 public:
   using MirrorSurv = std::function<void(bool armed)>;
   using Clock = std::function<QDateTime()>;
 
-  // More than this percentage of differing bytes is motion.
-  static constexpr int MotionThreshold = 30;
   static constexpr int MotionJpegQuality = 80;
   // This many names wait at most before the mail is asked for even while the motion goes on.
   static constexpr int MaxQueuedBeforeSend = 10;
@@ -33,9 +34,13 @@ public:
 
   void CheckBoxSurvClick();
   void TimerSurvTimer();
+  // The detection, sensitivity or ignored areas changed: while armed, the next tick learns the
+  // scene afresh with them.
+  void DetectionChanged();
 
 private:
-  void OnMotion(const QImage& current);
+  DetectionSettings ChosenDetection() const;
+  void OnMotion(const QImage& current, const QRect& where);
   void SaveLocally(const std::vector<unsigned char>& jpeg, const QString& name);
   void QueueForMail(const std::vector<unsigned char>& jpeg, const QString& name);
 
@@ -47,8 +52,8 @@ private:
   SoundPlayer& sound_;
   MirrorSurv mirrorSurv_;
   Clock clock_;
-  // The previous tick's reduced frame; kept so its memory is reused by the next reference.
-  ReducedFrame previous_;
+  // Made at arming from the settings of that moment.
+  std::unique_ptr<MotionDetector> detector_;
   // Set when a frame could not be had: the next one is the new reference, not a comparison, so
   // a camera that comes back is not taken for motion.
   bool referenceStale_ = false;

@@ -100,6 +100,9 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "CheckBoxPassive=0\r\n"
             "ComboBoxFTPTls=0\r\n"
             "FTPTrustedCertificate=\r\n"
+            "ComboBoxSurvDetect=0\r\n"
+            "EditSurvMinArea=0.3\r\n"
+            "SurvIgnoreAreas=\r\n"
             "EditSMTPIP=\r\n"
             "EditSMTPUser=\r\n"
             "EditSMTPPwd=\r\n"
@@ -124,6 +127,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
     form.CheckBoxPassive->setChecked(true);
     form.ComboBoxFTPTls->setCurrentIndex(2);
     form.state.TrustedCertificate = QStringLiteral("ftp.example.org AB:CD");
+    form.ComboBoxSurvDetect->setCurrentIndex(1);
+    form.EditSurvMinArea->setText(QStringLiteral("0.85"));
+    form.state.IgnoredAreas = {QRectF(0.1, 0.2, 0.3, 0.4), QRectF(0.5, 0, 0.5, 1)};
     form.state.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
     form.state.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
     form.state.CaptionFont.font.setPointSize(15);
@@ -134,6 +140,8 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   const QByteArray file = ReadSettings();
   EXPECT_FALSE(file.contains("secret"));
   EXPECT_TRUE(file.contains("BrushColor=$00C08040\r\n"));
+  EXPECT_TRUE(file.contains("ComboBoxSurvDetect=1\r\nEditSurvMinArea=0.85\r\n"
+                            "SurvIgnoreAreas=0.1000,0.2000,0.3000,0.4000;0.5000,0.0000,0.5000,1.0000\r\n"));
 
   TMainForm form(environment.SettingsFile());
   TSmtpForm smtp(environment.SettingsFile());
@@ -146,6 +154,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_TRUE(form.CheckBoxPassive->isChecked());
   EXPECT_EQ(form.ComboBoxFTPTls->currentText(), QStringLiteral("No TLS"));
   EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("ftp.example.org AB:CD"));
+  EXPECT_EQ(form.ComboBoxSurvDetect->currentText(), QStringLiteral("People and objects"));
+  EXPECT_EQ(form.EditSurvMinArea->text(), QStringLiteral("0.85"));
+  EXPECT_EQ(form.state.IgnoredAreas, (QList<QRectF>{QRectF(0.1, 0.2, 0.3, 0.4), QRectF(0.5, 0, 0.5, 1)}));
   EXPECT_EQ(form.state.BandColor, 0x00C08040u);
   EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
   EXPECT_EQ(form.state.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));
@@ -208,6 +219,30 @@ TEST_F(MainFormSettingsTest, ValuesAreBroughtIntoTheirControls) {
 
 // Every 32-bit value of every integer key loads without undefined behaviour (the sanitizer build
 // checks), and a caption font too high for any picture is the band's error, not a lost caption.
+// A file from before the detection choice keeps the whole-picture measure; values a user typed
+// badly fall back to the defaults, and unreadable areas are left out.
+TEST_F(MainFormSettingsTest, DetectionKeysAbsentOrBadReadAsTheWholePictureMeasure) {
+  const struct {
+    const char* lines;
+    int detect;
+    const char* minArea;
+    QList<QRectF> areas;
+  } cases[] = {
+      {"", 0, "0.3", {}},
+      {"ComboBoxSurvDetect=7\r\nEditSurvMinArea=0,5\r\nSurvIgnoreAreas=1,2,3\r\n", -1, "0.3", {}},
+      {"ComboBoxSurvDetect=1\r\nEditSurvMinArea= 2.5 \r\n"
+       "SurvIgnoreAreas=0.5,0.5,0.6,0.1;0.25,0.5,0.5,0.25;x,0,1,1\r\n",
+       1, "2.5", {QRectF(0.25, 0.5, 0.5, 0.25)}},
+  };
+  for (const auto& entry : cases) {
+    WriteSettings(Colors() + entry.lines);
+    TMainForm form(environment.SettingsFile());
+    EXPECT_EQ(form.ComboBoxSurvDetect->currentIndex(), entry.detect) << entry.lines;
+    EXPECT_EQ(form.EditSurvMinArea->text(), QString::fromLatin1(entry.minArea)) << entry.lines;
+    EXPECT_EQ(form.state.IgnoredAreas, entry.areas) << entry.lines;
+  }
+}
+
 TEST_F(MainFormSettingsTest, ExtremeIntegersLoadSafely) {
   const QByteArray keys[] = {"UpDownRetry", "UpDownPort", "TrackBarBlur", "TrackBarComp",
                              "ComboBoxDriver", "ComboBox_x", "ComboBox_y", "FontHeight",

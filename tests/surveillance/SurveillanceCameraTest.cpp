@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -27,6 +28,31 @@ void WriteSettings(const QString& path, const QByteArray& keys) {
   settings.write("[FORM]\r\n" + keys +
                  "BrushColor=clBlack\r\nFontColor=clWhite\r\nFontName=DejaVu Sans\r\n"
                  "FontHeight=9\r\nVisible=1\r\n");
+}
+
+// Around the strongly red pixels of a picture (the frame drawn around what moved); empty when
+// there are none. The camera's red bar is darker than this.
+QRect RedFrame(const QImage& picture) {
+  QRect frame;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 215 && c.red() > c.green() + 80 && c.red() > c.blue() + 80)
+        frame |= QRect(x, y, 1, 1);
+    }
+  return frame;
+}
+
+// The camera's still picture moves only in its box of snow, at the bottom right: x from 74 %,
+// y from 75 % of the picture.
+void ExpectFramesTheSnowBox(const QImage& picture, const std::string& name) {
+  const QRect frame = RedFrame(picture);
+  EXPECT_GE(frame.left(), 0.68 * picture.width()) << name;
+  EXPECT_LE(frame.left(), 0.76 * picture.width()) << name;
+  EXPECT_GE(frame.top(), 0.69 * picture.height()) << name;
+  EXPECT_LE(frame.top(), 0.77 * picture.height()) << name;
+  EXPECT_GE(frame.right(), 0.97 * picture.width()) << name;
+  EXPECT_GE(frame.bottom(), 0.97 * picture.height()) << name;
 }
 
 // Puts the camera back to its still picture whatever the test's outcome.
@@ -138,5 +164,84 @@ TEST(SurveillanceCamera, MotionArrivesAsAMailWithItsPictures) {
         return QDir(form.state.TempDir).entryList({QStringLiteral("*ms.jpg")}, QDir::Files).isEmpty();
       },
       5000));
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// "People and objects" on the camera's still picture: its small box of snow is motion (the
+// whole-picture measure ignores it, above), saved and mailed with a frame around it.
+TEST(SurveillanceCamera, PeopleAndObjectsFramesASmallMovingPartAndMailsIt) {
+  StillAfterwards still;
+  ASSERT_TRUE(ShowSnow(false));
+  SmtpServer server(QStringLiteral("starttls"));
+  FormEnvironment environment;
+  QTemporaryDir pictures;
+  const QString folder = pictures.path() + QStringLiteral("/motion/");
+  WriteSettings(environment.SettingsFile(),
+                "CheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\nEditSurvLocalPath=" + folder.toUtf8() +
+                    "\r\nCheckBoxSurvEmail=1\r\nEditSurvMailTo=ann@example.org\r\n"
+                    "EditSMTPIP=127.0.0.1\r\nEditMailFrom=cam@example.org\r\nUpDownSMTPPort=" +
+                    QByteArray::number(server.server.Port()) + "\r\nComboBoxSurvDetect=1\r\n");
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  form.SetDialogs(&smtp, nullptr);
+  ASSERT_EQ(form.ComboBoxSurvDetect->currentIndex(), 1);
+  auto saved = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() >= 2; }, 10000))
+      << errors.messages.join(u',').toStdString();
+  for (const QString& name : saved())
+    ExpectFramesTheSnowBox(QImage(folder + name), name.toStdString());
+
+  // The motion goes on: the mail leaves once more than ten pictures wait.
+  const QJsonObject mail = server.Mail(30000);
+  ASSERT_FALSE(mail.isEmpty()) << errors.messages.join(u',').toStdString()
+                               << server.server.Output().toStdString();
+  const QJsonArray parts = mail[QStringLiteral("tree")][QStringLiteral("parts")].toArray();
+  ASSERT_GE(parts.size(), 2);
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const QByteArray jpeg = QByteArray::fromHex(parts[i][QStringLiteral("body")].toString().toLatin1());
+    ExpectFramesTheSnowBox(QImage::fromData(jpeg), "mailed picture " + std::to_string(i));
+  }
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// With the box of snow ignored, "People and objects" saves nothing: not for the box, and not for
+// a change over the whole picture (full-frame snow and back), which it takes for the light.
+TEST(SurveillanceCamera, PeopleAndObjectsSavesNothingForAnIgnoredAreaOrAWholePictureChange) {
+  StillAfterwards still;
+  ASSERT_TRUE(ShowSnow(false));
+  FormEnvironment environment;
+  QTemporaryDir pictures;
+  const QString folder = pictures.path() + QStringLiteral("/motion/");
+  WriteSettings(environment.SettingsFile(),
+                "CheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\nEditSurvLocalPath=" + folder.toUtf8() +
+                    "\r\nComboBoxSurvDetect=1\r\nSurvIgnoreAreas=0.7,0.7,0.3,0.3;0,0,0.06,0.3\r\n");
+  ErrorCollector errors;
+  TMainForm form(environment.SettingsFile());
+  ASSERT_TRUE(form.capture->Connected());
+  ASSERT_TRUE(form.TimerSurv->isActive());
+  ASSERT_EQ(form.state.IgnoredAreas.size(), 2);
+  auto saved = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+  QTest::qWait(4000);
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+  ASSERT_TRUE(ShowSnow(true));
+  QTest::qWait(2500);
+  ASSERT_TRUE(ShowSnow(false));
+  QTest::qWait(2500);
+  EXPECT_TRUE(saved().isEmpty()) << saved().join(u',').toStdString();
+
+  // The ignored areas show faintly over the live picture while surveillance is on: the grey bar
+  // at the top left is lighter inside the second area than beside it, and alike once it is off.
+  auto* preview = form.VideoCap->findChild<QWidget*>(QStringLiteral("PreviewSurface"));
+  ASSERT_NE(preview, nullptr);
+  auto lighter = [&] {
+    const QImage shown = preview->grab().toImage();
+    const int inside = qGray(shown.pixel(shown.width() * 3 / 100, shown.height() / 10));
+    const int beside = qGray(shown.pixel(shown.width() * 9 / 100, shown.height() / 10));
+    return inside - beside;
+  };
+  EXPECT_GT(lighter(), 5);
+  form.CheckBoxSurv->setChecked(false);
+  EXPECT_LE(std::abs(lighter()), 2);
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -83,7 +84,10 @@ protected:
   QCheckBox surv, sound, local, email;
   QLineEdit soundPath, localPath;
   QTimer timer;
-  SurveillanceControls controls{&surv, &sound, &soundPath, &local, &localPath, &email, &timer};
+  QComboBox detect;
+  QLineEdit minArea;
+  SurveillanceControls controls{&surv,      &sound, &soundPath, &local,  &localPath,
+                                &email,     &timer, &detect,    &minArea};
   SurveillanceState state;
   FrameSequenceCapture capture;
   RecordingMail mail{state, tempDir};
@@ -333,4 +337,38 @@ TEST_F(SurveillanceMonitorTest, SoundStartsAgainOnEveryMotionTickAndBadPathsAreI
     monitor.TimerSurvTimer();
     EXPECT_EQ(LocalPictures().size(), before + 2) << bad.toStdString();
   }
+}
+
+// A "People and objects" alarm frames what moved in the saved picture; the rest of the picture is
+// the frame as it came.
+TEST_F(SurveillanceMonitorTest, APeopleAndObjectsPictureIsFramedWhereItMoved) {
+  detect.addItems({QStringLiteral("Whole picture (over 30 % changed)"), QStringLiteral("People and objects")});
+  detect.setCurrentIndex(1);
+  minArea.setText(QStringLiteral("0.3"));
+  local.setChecked(true);
+  QImage scene(320, 240, QImage::Format_BGR888);
+  for (int y = 0; y < scene.height(); ++y)
+    for (int x = 0; x < scene.width(); ++x)
+      scene.setPixelColor(x, y, QColor(60, 90 + x / 4, 60 + y / 2));
+  QImage moved = scene;
+  const QRect person(200, 100, 20, 30);
+  for (int y = person.top(); y <= person.bottom(); ++y)
+    for (int x = person.left(); x <= person.right(); ++x)
+      moved.setPixelColor(x, y, QColor(230, 230, 230));
+  capture.frames = {scene, moved};
+  monitor.TimerSurvTimer();
+  monitor.TimerSurvTimer();
+  ASSERT_EQ(LocalPictures().size(), 1);
+  const QImage saved(folder.path() + QStringLiteral("/pictures/") + LocalPictures().first());
+  auto red = [&](int x, int y) {
+    const QColor c = saved.pixelColor(x, y);
+    return c.red() > 180 && c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+  };
+  // On the frame just around the person, at the middle of each side; not inside it, not far off.
+  EXPECT_TRUE(red(person.center().x(), person.top() - 1));
+  EXPECT_TRUE(red(person.center().x(), person.bottom() + 1));
+  EXPECT_TRUE(red(person.left() - 1, person.center().y()));
+  EXPECT_TRUE(red(person.right() + 1, person.center().y()));
+  EXPECT_FALSE(red(person.center().x(), person.center().y()));
+  EXPECT_FALSE(red(50, 50));
 }
