@@ -7,6 +7,7 @@
 #include "LocalFile.h"
 #include "PassivePort.h"
 #include "NetError.h"
+#include "TemporaryName.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ bool IsFeature(std::string line, const std::string& feature) {
   return line.size() == feature.size() &&
          std::equal(line.begin(), line.end(), feature.begin(),
                     [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
-
-// ".webcam.jpg.part" beside "webcam.jpg", in the same folder when the name has one.
-std::string TemporaryName(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return name.substr(0, start) + "." + name.substr(start) + ".part";
 }
 
 }  // namespace

@@ -15,15 +15,18 @@
 #include "DateTimeText.h"
 #include "FieldColor.h"
 #include "FtpClient.h"
+#include "HostKeyQuestion.h"
 #include "LineBreak.h"
 #include "PublishLog.h"
 #include "PublishState.h"
+#include "PublishingTargets.h"
 #include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
 #include "UploadFileName.h"
 #include "UntrustedCertificate.h"
+#include "UntrustedHostKey.h"
 #include "WithoutSecrets.h"
 
 OnlineController::OnlineController(const PublishControls& controls, PublishState& state,
@@ -74,48 +77,62 @@ void OnlineController::MirrorBox() {
 
 void OnlineController::StopPublishing() {
   cycle_.CancelUploadWorker();
-  ftp_.Disconnect();
+  if (state_.Target)
+    state_.Target->Disconnect();
   controls_.TimerRetry->stop();
   qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
+}
+
+PublishAccount OnlineController::Account() const {
+  PublishAccount account;
+  account.protocol = static_cast<PublishAccount::Protocol>(std::max(0, controls_.ComboBoxProtocol->currentIndex()));
+  account.host = controls_.EditFTPHost->text();
+  account.port = controls_.UpDownPort->Position();
+  account.user = controls_.EditFTPUser->text();
+  account.password = controls_.EditFTPPasswd->text();
+  if (account.protocol == PublishAccount::Protocol::Ftp && account.user.isEmpty()) {  // a guest login
+    account.user = QStringLiteral("anonymous");
+    account.password = QStringLiteral("guestuser");
+  }
+  account.path = controls_.EditFTPPath->text();
+  account.passive = controls_.CheckBoxPassive->isChecked();
+  account.tls = controls_.ComboBoxFTPTls->currentIndex();
+  account.region = controls_.EditS3Region->text();
+  account.keyFile = controls_.EditSFTPKeyFile->text();
+  account.trustedCertificate = state_.TrustedCertificate;
+  account.trustedHostKey = state_.TrustedHostKey;
+  account.periodSeconds = controls_.UpDownRetry->Position();
+  return account;
 }
 
 void OnlineController::GoOnline() {
   state_.UploadCount = 0;
   state_.UploadedBytes = 0;
-  const QString host = controls_.EditFTPHost->text();
-  std::string user = controls_.EditFTPUser->text().toStdString();
-  std::string password = controls_.EditFTPPasswd->text().toStdString();
-  if (user.empty()) {  // a guest login
-    user = "anonymous";
-    password = "guestuser";
-  }
   if (controls_.EditFTPFilename->text().isEmpty())
     controls_.EditFTPFilename->setText(QStringLiteral("webcam.jpg"));
-  const std::string path = controls_.EditFTPPath->text().toStdString();
   try {
-    // A line break in any of these would inject an FTP command: refused before anything is sent.
-    ftp_.SetServer(host.toStdString(), controls_.UpDownPort->Position(), user, password);
-    RequireOneLine(path, "FTP path");
+    // A field that cannot be right is refused before anything is sent.
+    state_.Target = MakePublishingTarget(Account(), ftp_);
     RequireOneLine(controls_.EditFTPFilename->text().toStdString(), "FTP file name");
   } catch (const std::exception&) {
     controls_.CheckBoxOnline->setChecked(false);
     throw;
   }
 
+  const QString host = controls_.EditFTPHost->text();
   try {
-    ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
-    ConnectTrusting(host);
+    ConnectTrusting();
     controls_.LabelStatus->setToolTip({});
     state_.OnlineSinceText = StatusTexts::OnlineSincePrefix +
                              DateTimeText(QDateTime::currentDateTime(), QLocale());
     controls_.LabelStatus->setText(state_.OnlineSinceText);
-    RunResponsive([this, &path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); });
+    PublishingTarget& target = *state_.Target;
+    RunResponsive([&target] { target.OpenPath(); }, [&target] { target.Abort(); });
     controls_.TimerRetry->setInterval(controls_.UpDownRetry->Position() * 1000);
     ++state_.OnlineCount;
     state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
     controls_.TimerRetry->start();
-    qCInfo(PublishLog).noquote() << "Online at" << ServerName()
-                                 << (ftp_.Encrypted() ? "over TLS" : "in clear");
+    qCInfo(PublishLog).noquote() << "Online at" << ServerName() << target.Manner();
   } catch (const std::exception& error) {
     // The status line names the host; the reason is in its tooltip and the log.
     const QString reason =
@@ -127,28 +144,31 @@ void OnlineController::GoOnline() {
   }
 }
 
-void OnlineController::ConnectTrusting(const QString& host) {
+void OnlineController::ConnectTrusting() {
   for (;;) {
-    ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, controls_.ComboBoxFTPTls->currentIndex())),
-                     TrustedFingerprint(host));
+    PublishingTarget& target = *state_.Target;
     try {
-      RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
+      RunResponsive([&target] { target.Connect(); }, [&target] { target.Abort(); });
       return;
     } catch (const UntrustedCertificate& refused) {
       if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
         throw;
+      const QString host = QString::fromStdString(refused.Host());
       state_.TrustedCertificate = host + u' ' + QString::fromStdString(refused.Sha256());
       qCInfo(PublishLog).noquote() << "Certificate" << QString::fromStdString(refused.Sha256())
                                    << "trusted for" << host;
+    } catch (const UntrustedHostKey& refused) {
+      if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
+        throw;
+      const QString server = QString::fromStdString(refused.Server());
+      state_.TrustedHostKey = server + u' ' + QString::fromStdString(refused.Fingerprint());
+      qCInfo(PublishLog).noquote() << "Host key" << QString::fromStdString(refused.Fingerprint())
+                                   << "trusted for" << server;
     }
+    // Again, with what the user trusted now.
+    state_.Target->Disconnect();
+    state_.Target = MakePublishingTarget(Account(), ftp_);
   }
-}
-
-std::string OnlineController::TrustedFingerprint(const QString& host) const {
-  const qsizetype space = state_.TrustedCertificate.lastIndexOf(u' ');
-  if (space < 0 || state_.TrustedCertificate.left(space) != host)
-    return {};
-  return state_.TrustedCertificate.mid(space + 1).toStdString();
 }
 
 QString OnlineController::ServerName() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "PublishAccount.h"
 #include "PublishControls.h"
 
 class Connectivity;
@@ -11,9 +12,9 @@ class FtpClient;
 class UploadCycle;
 struct PublishState;
 
-// Turns publishing on and off as CheckBoxOnline says: connects and logs in to the FTP server,
-// changes to the path and starts the upload cycle, or stops it all; retries every two seconds
-// while there is no internet connection.
+// Turns publishing on and off as CheckBoxOnline says: connects and logs in to the server of the
+// chosen protocol, opens the path and starts the upload cycle, or stops it all; retries every two
+// seconds while there is no internet connection.
 class OnlineController {
 public:
   OnlineController(const PublishControls& controls, PublishState& state, FtpClient& ftp,
@@ -28,11 +29,11 @@ public:
 private:
   void MirrorBox();
   void GoOnline();
-  // Connects and logs in; a certificate the system does not trust is put to the user, and once
-  // trusted is kept for the host.
-  void ConnectTrusting(const QString& host);
-  // The fingerprint the user trusted for the host, empty when none.
-  std::string TrustedFingerprint(const QString& host) const;
+  // The account as the fields say now.
+  PublishAccount Account() const;
+  // Connects and logs in; a certificate or host key the user has not trusted is put to the user,
+  // and once trusted is kept for the server.
+  void ConnectTrusting();
   void StopPublishing();
   // Host and port, for the log.
   QString ServerName() const;

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "Connectivity.h"
-#include "FtpClient.h"
 #include "PublishLog.h"
 #include "PublishState.h"
+#include "PublishingTarget.h"
 #include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "WithoutSecrets.h"
@@ -22,11 +22,10 @@ std::int32_t FileSizeOf(const QString& path) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(status.st_size));
 }
 
-UploadCycle::UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
+UploadCycle::UploadCycle(const PublishControls& controls, PublishState& state,
                          Connectivity& connectivity, Render render)
     : controls_(controls),
       state_(state),
-      ftp_(ftp),
       connectivity_(connectivity),
       render_(std::move(render)) {}
 
@@ -36,24 +35,24 @@ UploadCycle::~UploadCycle() {
 
 void UploadCycle::TimerRetryTimer() {
   // The timer is stopped while an upload runs; a tick from elsewhere must not start a second one.
-  if (UploadRunning() || !connectivity_.IsInternetConnected())
+  if (UploadRunning() || !state_.Target || !connectivity_.IsInternetConnected())
     return;
   controls_.TimerRetry->stop();
-  if (!ftp_.Connected()) {
-    const std::string path = controls_.EditFTPPath->text().toStdString();
+  PublishingTarget& target = *state_.Target;
+  if (!target.Connected()) {
     try {
       // Back into the chosen path: the login directory is not where the picture belongs.
-      RunResponsive([this, &path] {
-        ftp_.ConnectAndLogin();
-        ftp_.ChangeDir(path);
-      }, [this] { ftp_.Abort(); });
+      RunResponsive([&target] {
+        target.Connect();
+        target.OpenPath();
+      }, [&target] { target.Abort(); });
       qCInfo(PublishLog).noquote() << "Reconnected to" << controls_.EditFTPHost->text();
     } catch (const std::exception& error) {
       qCWarning(PublishLog).noquote() << "Reconnecting to" << controls_.EditFTPHost->text()
                                       << "failed:" << LogText(error.what());
       // Closed, so the store below fails too rather than landing in the wrong directory; the
       // next tick tries again.
-      ftp_.Disconnect();
+      target.Disconnect();
     }
   }
   if (!render_(state_.UploadFile)) {
@@ -61,7 +60,8 @@ void UploadCycle::TimerRetryTimer() {
     return;
   }
   runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
-  const Job job{QFile::encodeName(state_.UploadFile).toStdString(),
+  runningTarget_ = state_.Target;
+  const Job job{state_.Target, QFile::encodeName(state_.UploadFile).toStdString(),
                 controls_.EditFTPFilename->text().toStdString(), runningCancelled_};
   UploadThread = std::thread([this, job] { UploadWorker(job); });
 }
@@ -69,7 +69,7 @@ void UploadCycle::TimerRetryTimer() {
 void UploadCycle::UploadWorker(const Job& job) {
   std::optional<std::string> failure;
   try {
-    ftp_.Store(job.localFile, job.remoteName);
+    job.target->Store(job.localFile, job.remoteName);
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -85,7 +85,6 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
                                     << "failed:" << LogText(*failure);
   } else {
-    LogSessionChanges();
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
@@ -99,20 +98,11 @@ void UploadCycle::RearmTimer() {
     controls_.TimerRetry->start();
 }
 
-void UploadCycle::LogSessionChanges() {
-  if (ftp_.Passive() && !passiveLogged_)
-    qCInfo(PublishLog) << "Storing over passive data connections";
-  if (ftp_.StoresDirectly() && !directLogged_)
-    qCWarning(PublishLog) << "The server refuses renames: storing directly under the file's name";
-  passiveLogged_ = ftp_.Passive();
-  directLogged_ = ftp_.StoresDirectly();
-}
-
 void UploadCycle::CancelUploadWorker() {
   if (!UploadThread.joinable())
     return;
   *runningCancelled_ = true;
-  ftp_.Abort();
+  runningTarget_->Abort();
   UploadThread.join();
 }
 

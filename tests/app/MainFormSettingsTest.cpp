@@ -99,7 +99,11 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "Visible=1\r\n"
             "CheckBoxPassive=0\r\n"
             "ComboBoxFTPTls=0\r\n"
+            "ComboBoxProtocol=0\r\n"
+            "EditS3Region=us-east-1\r\n"
+            "EditSFTPKeyFile=\r\n"
             "FTPTrustedCertificate=\r\n"
+            "SFTPTrustedHostKey=\r\n"
             "EditSMTPIP=\r\n"
             "EditSMTPUser=\r\n"
             "EditSMTPPwd=\r\n"
@@ -124,6 +128,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
     form.CheckBoxPassive->setChecked(true);
     form.ComboBoxFTPTls->setCurrentIndex(2);
     form.state.TrustedCertificate = QStringLiteral("ftp.example.org AB:CD");
+    form.ComboBoxProtocol->setCurrentIndex(1);
+    form.EditSFTPKeyFile->setText(QStringLiteral("/home/me/.ssh/id_ed25519"));
+    form.state.TrustedHostKey = QStringLiteral("nas.example.org:22 SHA256:abc");
     form.state.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
     form.state.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
     form.state.CaptionFont.font.setPointSize(15);
@@ -146,6 +153,10 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_TRUE(form.CheckBoxPassive->isChecked());
   EXPECT_EQ(form.ComboBoxFTPTls->currentText(), QStringLiteral("No TLS"));
   EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("ftp.example.org AB:CD"));
+  EXPECT_EQ(form.ComboBoxProtocol->currentText(), QStringLiteral("SFTP"));
+  EXPECT_EQ(form.LabelFTPPath->text(), QStringLiteral("Folder :"));
+  EXPECT_EQ(form.EditSFTPKeyFile->text(), QStringLiteral("/home/me/.ssh/id_ed25519"));
+  EXPECT_EQ(form.state.TrustedHostKey, QStringLiteral("nas.example.org:22 SHA256:abc"));
   EXPECT_EQ(form.state.BandColor, 0x00C08040u);
   EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
   EXPECT_EQ(form.state.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PublishAccount.h"
+#include "PublishingTarget.h"
+#include "WebDavClient.h"
+
+// A WebDAV folder: the server's address, a user and password, and a folder beneath it.
+class WebDavTarget final : public PublishingTarget {
+public:
+  explicit WebDavTarget(const PublishAccount& account);
+
+  // Nothing to reach before the first request: the folder check logs in.
+  void Connect() override { connected_ = true; }
+  void OpenPath() override { client_.CheckFolder(); }
+  void Store(const std::string& localFile, const std::string& name) override {
+    client_.Store(localFile, name);
+  }
+  bool Connected() override { return connected_; }
+  void Disconnect() override;
+  void Abort() override { client_.Abort(); }
+  QString Manner() const override;
+
+private:
+  WebDavClient client_;
+  QString address_;
+  bool connected_ = false;
+};
