@@ -147,21 +147,24 @@ void CurlSession::Configure(const Request& request, Transfer& transfer, curl_sli
   curl_easy_reset(easy_);
   curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method == "GET") {
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
   } else {
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request.body.data());
   }
   // Without a Content-Type of its own, libcurl would call every body a form; a large one would
-  // wait for a "100 Continue" some servers never send.
+  // wait for a "100 Continue" some servers never send. A signed request names its own headers: an
+  // emptied one would be signed but not sent.
   const bool typed = std::any_of(request.headers.begin(), request.headers.end(), [](const std::string& header) {
     return header.compare(0, 13, "Content-Type:") == 0;
   });
-  if (!typed)
-    headers = curl_slist_append(headers, "Content-Type:");
-  headers = curl_slist_append(headers, "Expect:");
+  if (signingScope_.empty() && request.method != "GET") {
+    if (!typed)
+      headers = curl_slist_append(headers, "Content-Type:");
+    headers = curl_slist_append(headers, "Expect:");
+  }
   for (const std::string& header : request.headers)
     headers = curl_slist_append(headers, header.c_str());
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);

@@ -115,7 +115,8 @@ void S3Client::SetAccount(const Account& account) {
 }
 
 void S3Client::CheckBucket() {
-  CurlSession::Request request{"GET", ObjectUrl(endpoint_, bucket_, {}) + "?location", {}, {}};
+  // "location=", as the signature's canonical form has it: libcurl signs the query as written.
+  CurlSession::Request request{"GET", ObjectUrl(endpoint_, bucket_, {}) + "?location=", {}, {}};
   request.headers.push_back("x-amz-content-sha256: " + Sha256Hex({}));
   try {
     Send(request);

@@ -128,6 +128,8 @@ class Handler(BaseHTTPRequestHandler):
             raise Refused("XAmzContentSHA256Mismatch")
         # The request as the client signed it: its method, address and signed headers.
         headers = {name: self.headers[name] for name in signed_headers.split(";")}
+        if None in headers.values():  # signed, but not sent
+            raise Refused("SignatureDoesNotMatch")
         request = AWSRequest(method=self.command, url="http://%s%s" % (self.headers["Host"], self.path),
                              headers=headers, data=body)
         request.context["timestamp"] = amz_date

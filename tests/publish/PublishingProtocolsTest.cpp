@@ -1,0 +1,299 @@
+#include "PublishFixture.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "PublishAccount.h"
+#include "PublishServers.h"
+#include "StatusTexts.h"
+
+namespace {
+
+// Reads a file over and over on a thread of its own, as a viewer's browser would, and keeps every
+// version it saw that was not one of the pictures whole.
+class Reader {
+public:
+  Reader(QString path, QList<QByteArray> pictures)
+      : path_(std::move(path)), pictures_(std::move(pictures)), thread_([this] { Run(); }) {}
+  ~Reader() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Reads() const { return reads_; }
+  QList<qsizetype> TornSizes() {
+    std::lock_guard lock(mutex_);
+    return torn_;
+  }
+
+private:
+  void Run() {
+    while (!stop_) {
+      QFile file(path_);
+      if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray seen = file.readAll();
+        ++reads_;
+        if (!pictures_.contains(seen)) {
+          std::lock_guard lock(mutex_);
+          torn_.append(seen.size());
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  QString path_;
+  QList<QByteArray> pictures_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> reads_ = 0;
+  std::mutex mutex_;
+  QList<qsizetype> torn_;
+  std::thread thread_;
+};
+
+struct Question {
+  bool shown = false;
+  QString text;
+  QString details;
+};
+
+// Clicks the button of the next question box once it shows, keeping its texts.
+std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
+  auto timer = std::make_unique<QTimer>();
+  QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    timer->stop();
+    seen = {true, box->text(), box->informativeText()};
+    box->button(button)->click();
+  });
+  timer->start(20);
+  return timer;
+}
+
+// Distinct pictures of distinct sizes, large enough to take several writes each.
+QList<QByteArray> Pictures() {
+  QList<QByteArray> pictures;
+  for (int i = 0; i < 3; ++i) {
+    QByteArray bytes(150000 + i * 7000, '\0');
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+      bytes[at] = static_cast<char>(at * 31 + i);
+    pictures.append(bytes);
+  }
+  return pictures;
+}
+
+class PublishingProtocolsTest : public PublishFixture {
+protected:
+  void Choose(PublishAccount::Protocol protocol, const QString& host, int port, const QString& user,
+              const QString& password, const QString& path) {
+    form.ComboBoxProtocol->setCurrentIndex(static_cast<int>(protocol));
+    form.EditFTPHost->setText(host);
+    if (port)
+      form.UpDownPort->SetPosition(port);
+    form.EditFTPUser->setText(user);
+    form.EditFTPPasswd->setText(password);
+    form.EditFTPPath->setText(path);
+  }
+
+  // One period with the picture, then its result back on this thread.
+  void Publish(const QByteArray& picture) {
+    snapshot.picture = picture;
+    form.uploads->TimerRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.uploads->UploadRunning(); }, 20000));
+  }
+
+  // Goes online, answering a host key question with Yes; the question's fingerprint.
+  QString GoOnlineTrusting() {
+    Question question;
+    auto answer = AnswerQuestion(QMessageBox::Yes, question);
+    form.CheckBoxOnline->setChecked(true);
+    EXPECT_TRUE(question.shown);
+    return question.details.mid(question.details.indexOf(QStringLiteral("Fingerprint: ")) + 13);
+  }
+
+  // Every picture in turn, a reader watching the file; each arrives whole, and the reader never
+  // sees anything else.
+  void PublishEach(const QString& stored) {
+    const QList<QByteArray> pictures = Pictures();
+    Reader reader(stored, pictures);
+    for (int i = 0; i < pictures.size(); ++i) {
+      Publish(pictures[i]);
+      EXPECT_EQ(form.state.UploadCount, i + 1) << form.LabelStatus->toolTip().toStdString();
+      EXPECT_TRUE(ReadAll(stored) == pictures[i]) << "picture " << i;
+    }
+    EXPECT_GT(reader.Reads(), 0);
+    EXPECT_TRUE(reader.TornSizes().isEmpty()) << reader.TornSizes().size() << " torn reads";
+    qint64 total = 0;
+    for (const QByteArray& picture : pictures)
+      total += picture.size();
+    EXPECT_EQ(Status(), form.state.OnlineSinceText + StatusTexts::Counter(3, static_cast<std::uint32_t>(total)));
+  }
+};
+
+// What a folder holds besides the published file: temporaries left behind would show here.
+QStringList Leftovers(const QString& folder, const QString& published) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  names.removeAll(published);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(PublishingProtocolsTest, SftpToOpenSshWithAKeyFileRenamesAtomically) {
+  Sshd sshd;
+  Choose(PublishAccount::Protocol::Sftp, QStringLiteral("127.0.0.1"), sshd.server.Port(),
+         qEnvironmentVariable("USER", QStringLiteral("root")), QString::fromLatin1(Sshd::KeyPassphrase),
+         sshd.Folder());
+  form.EditSFTPKeyFile->setText(sshd.KeyFile());
+  const QString fingerprint = GoOnlineTrusting();
+  ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
+  EXPECT_EQ(fingerprint, PrintedFingerprint(sshd.server));
+  EXPECT_EQ(form.state.TrustedHostKey,
+            QStringLiteral("127.0.0.1:%1 ").arg(sshd.server.Port()) + PrintedFingerprint(sshd.server));
+
+  PublishEach(sshd.Folder() + QStringLiteral("/webcam.jpg"));
+  EXPECT_EQ(Leftovers(sshd.Folder(), QStringLiteral("webcam.jpg")), QStringList());
+  // Each picture replaced the last in one step.
+  EXPECT_EQ(sshd.server.Output().count(QStringLiteral("posix-rename old")), 3) << sshd.server.Output().toStdString();
+  EXPECT_EQ(sshd.server.Output().count(QStringLiteral("remove name")), 0);
+  form.CheckBoxOnline->setChecked(false);
+}
+
+TEST_F(PublishingProtocolsTest, SftpToAsyncSshWithAPassword) {
+  AsyncSshSftp asyncssh;
+  Choose(PublishAccount::Protocol::Sftp, QStringLiteral("127.0.0.1"), asyncssh.server.Port(),
+         QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
+  const QString fingerprint = GoOnlineTrusting();
+  ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
+  EXPECT_EQ(fingerprint, PrintedFingerprint(asyncssh.server));
+
+  PublishEach(asyncssh.File(QStringLiteral("cam/webcam.jpg")));
+  EXPECT_EQ(Leftovers(asyncssh.File(QStringLiteral("cam")), QStringLiteral("webcam.jpg")), QStringList());
+  EXPECT_EQ(asyncssh.server.Output().count(QStringLiteral("RENAME posix")), 3);
+  form.CheckBoxOnline->setChecked(false);
+
+  // A wrong password goes no further than the login.
+  form.EditFTPPasswd->setText(QStringLiteral("wrong"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
+  EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("The SFTP server refused the login of webcam"));
+}
+
+// A host key is asked about once: Yes keeps it, later connections do not ask; a server that comes
+// back with another key is asked about again, saying it changed, and No leaves it untrusted.
+TEST_F(PublishingProtocolsTest, AHostKeyIsTrustedOnFirstUseAndAChangedOneAsksAgain) {
+  int port = 0;
+  {
+    AsyncSshSftp first;
+    port = first.server.Port();
+    Choose(PublishAccount::Protocol::Sftp, QStringLiteral("127.0.0.1"), port, QStringLiteral("webcam"),
+           QStringLiteral("s3cret"), QStringLiteral("/cam"));
+    Question refused;
+    auto answer = AnswerQuestion(QMessageBox::No, refused);
+    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(refused.shown);
+    EXPECT_EQ(refused.text, QStringLiteral("Trust this host key for 127.0.0.1:%1?").arg(port));
+    EXPECT_EQ(refused.details, QStringLiteral("Key type: ssh-ed25519\nFingerprint: ") + PrintedFingerprint(first.server));
+    EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+    EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("host key not trusted")));
+    EXPECT_TRUE(form.state.TrustedHostKey.isEmpty());
+
+    GoOnlineTrusting();
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+    form.CheckBoxOnline->setChecked(false);
+
+    Question again;
+    answer = AnswerQuestion(QMessageBox::No, again);
+    form.CheckBoxOnline->setChecked(true);
+    EXPECT_FALSE(again.shown);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
+    form.CheckBoxOnline->setChecked(false);
+  }
+  const QString kept = form.state.TrustedHostKey;
+  AsyncSshSftp changed({}, port);  // another folder, so another host key
+  Question asked;
+  auto answer = AnswerQuestion(QMessageBox::No, asked);
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(asked.shown);
+  EXPECT_TRUE(asked.details.startsWith(
+      QStringLiteral("The host key of 127.0.0.1:%1 has changed since you trusted it.").arg(port)));
+  EXPECT_TRUE(asked.details.endsWith(PrintedFingerprint(changed.server)));
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(form.state.TrustedHostKey, kept);
+}
+
+TEST_F(PublishingProtocolsTest, S3StoresSignedObjectsThatCachesKeepForHalfThePeriod) {
+  S3Endpoint s3;
+  Choose(PublishAccount::Protocol::S3, s3.Endpoint(), 0, QString::fromLatin1(S3Endpoint::KeyId),
+         QString::fromLatin1(S3Endpoint::Secret), QStringLiteral("webcams/garden/north"));
+  form.EditS3Region->setText(QString::fromLatin1(S3Endpoint::Region));
+  form.UpDownRetry->SetPosition(30);
+  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since ")))
+      << form.LabelStatus->toolTip().toStdString() << s3.server.Output().toStdString();
+
+  PublishEach(s3.Object(QStringLiteral("garden/north/webcam.jpg")));
+  EXPECT_EQ(s3.server.Output().count(QStringLiteral(
+                "PUT bucket=webcams key=garden/north/webcam.jpg style=path content-type=image/jpeg "
+                "cache-control=max-age=15")),
+            3)
+      << s3.server.Output().toStdString();
+  EXPECT_FALSE(s3.server.Output().contains(QStringLiteral("REFUSED")));
+  form.CheckBoxOnline->setChecked(false);
+}
+
+// A refusal shows the service's code and message in the status line's tooltip.
+TEST_F(PublishingProtocolsTest, S3RefusalsShowTheServicesErrorCode) {
+  S3Endpoint s3;
+  struct Case {
+    QString secret;
+    QString path;
+    QString reason;
+  };
+  const Case cases[] = {
+      {QStringLiteral("wrong-secret"), QStringLiteral("webcams"),
+       QStringLiteral("SignatureDoesNotMatch: The request signature we calculated does not match")},
+      {QString::fromLatin1(S3Endpoint::Secret), QStringLiteral("no-such-bucket/cam"),
+       QStringLiteral("NoSuchBucket: The specified bucket does not exist (HTTP 404)")},
+  };
+  for (const Case& refused : cases) {
+    Choose(PublishAccount::Protocol::S3, s3.Endpoint(), 0, QString::fromLatin1(S3Endpoint::KeyId),
+           refused.secret, refused.path);
+    form.EditS3Region->setText(QString::fromLatin1(S3Endpoint::Region));
+    form.CheckBoxOnline->setChecked(true);
+    EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+    EXPECT_EQ(Status(), QStringLiteral("Connection to %1 has failed.").arg(s3.Endpoint()));
+    EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(refused.reason)) << form.LabelStatus->toolTip().toStdString();
+  }
+  EXPECT_FALSE(form.LabelStatus->toolTip().contains(QString::fromLatin1(S3Endpoint::Secret)));
+}
+
+TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
+  ApacheDav apache;
+  ASSERT_TRUE(apache.MakeFolder(QStringLiteral("cam")));
+  for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
+    SCOPED_TRACE(share.toStdString());
+    Choose(PublishAccount::Protocol::WebDav, apache.Url(share), 0, QStringLiteral("webcam"),
+           QStringLiteral("s3cret"), QStringLiteral("cam"));
+    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
+    PublishEach(apache.File(QStringLiteral("cam/webcam.jpg")));
+    EXPECT_EQ(Leftovers(apache.File(QStringLiteral("cam")), QStringLiteral("webcam.jpg")), QStringList());
+    form.CheckBoxOnline->setChecked(false);
+  }
+  const QString log = apache.AccessLog();
+  for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
+    EXPECT_EQ(log.count(QStringLiteral("PUT /%1/cam/.webcam.jpg.part 201").arg(share)), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("MOVE /%1/cam/.webcam.jpg.part 20").arg(share)), 3) << log.toStdString();
+  }
+
+  form.EditFTPPasswd->setText(QStringLiteral("wrong"));
+  form.CheckBoxOnline->setChecked(true);
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+  EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("PROPFIND refused: HTTP 401 (the login was refused)"));
+}
