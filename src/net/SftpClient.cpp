@@ -5,12 +5,14 @@
 #include <libssh/sftp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 
 #include "LineBreak.h"
 #include "LocalFile.h"
 #include "NetError.h"
+#include "SftpPosixRename.h"
 #include "Socket.h"
 #include "TemporaryName.h"
 #include "UntrustedHostKey.h"
@@ -27,6 +29,8 @@ std::string Joined(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+SftpClient::SftpClient() = default;
 
 SftpClient::~SftpClient() {
   Disconnect();
@@ -124,6 +128,8 @@ void SftpClient::StartSftp() {
   if (sftp_init(sftp_) != SSH_OK)
     Fail("start SFTP");
   atomicRename_ = sftp_extension_supported(sftp_, "posix-rename@openssh.com", "1") == 1;
+  if (atomicRename_)
+    posixRename_ = std::make_unique<SftpPosixRename>(session_, ReplyTimeLimit);
 }
 
 void SftpClient::OpenFolder() {
@@ -163,11 +169,20 @@ void SftpClient::Store(const std::string& localFile, const std::string& name) {
 }
 
 void SftpClient::Rename(const std::string& from, const std::string& to) {
+  if (posixRename_) {
+    try {
+      posixRename_->Rename(from, to);
+      return;
+    } catch (const NetError& error) {
+      if (abort_.Raised())
+        Fail("rename " + from);
+      throw NetError("Cannot rename " + from + " to " + to + ": " + error.what());
+    }
+  }
+  // A plain SFTP rename will not replace an existing file.
   if (sftp_rename(sftp_, from.c_str(), to.c_str()) == 0)
     return;
-  // Without the atomic rename, a server will not rename over an existing file.
-  if (atomicRename_ || sftp_unlink(sftp_, to.c_str()) != 0 ||
-      sftp_rename(sftp_, from.c_str(), to.c_str()) != 0)
+  if (sftp_unlink(sftp_, to.c_str()) != 0 || sftp_rename(sftp_, from.c_str(), to.c_str()) != 0)
     Fail("rename " + from + " to " + to);
 }
 
@@ -184,14 +199,18 @@ void SftpClient::Disconnect() {
 
 void SftpClient::Close() {
   std::lock_guard lock(sessionMutex_);
+  posixRename_.reset();
   if (sftp_)
     sftp_free(sftp_);
   sftp_ = nullptr;
   if (session_) {
     ssh_disconnect(session_);
-    ssh_free(session_);  // closes the descriptor
+    ssh_free(session_);
   }
   session_ = nullptr;
+  // A descriptor handed to libssh stays this side's to close.
+  if (descriptor_ >= 0)
+    ::close(descriptor_);
   descriptor_ = -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 struct ssh_session_struct;
 struct sftp_session_struct;
+class SftpPosixRename;
 
 // An SFTP client over libssh for one job: log in, store files in a folder. The server's host key
 // must be the one the user trusted for this host and port (UntrustedHostKey otherwise). The login
@@ -32,7 +34,7 @@ public:
     std::string trustedHostKey;  // "SHA256:...", empty when none
   };
 
-  SftpClient() = default;
+  SftpClient();
   ~SftpClient();
   SftpClient(const SftpClient&) = delete;
   SftpClient& operator=(const SftpClient&) = delete;
@@ -68,4 +70,5 @@ private:
   sftp_session_struct* sftp_ = nullptr;
   int descriptor_ = -1;
   bool atomicRename_ = false;
+  std::unique_ptr<SftpPosixRename> posixRename_;
 };

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <atomic>
 #include <mutex>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 
 #include "PublishAccount.h"
 #include "PublishServers.h"
@@ -52,6 +54,32 @@ private:
   std::mutex mutex_;
   QList<qsizetype> torn_;
   std::thread thread_;
+};
+
+// How often a file in a folder was removed: a file replaced in one step is renamed over, never
+// removed first.
+class Removals {
+public:
+  explicit Removals(const QString& folder) : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    inotify_add_watch(descriptor_, QFile::encodeName(folder).constData(), IN_DELETE);
+  }
+  ~Removals() { ::close(descriptor_); }
+  int Of(const QString& name) {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t got; (got = ::read(descriptor_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0)
+          removed_.append(QFile::decodeName(event->name));
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return static_cast<int>(removed_.count(name));
+  }
+
+private:
+  int descriptor_;
+  QStringList removed_;
 };
 
 struct Question {
@@ -156,11 +184,11 @@ TEST_F(PublishingProtocolsTest, SftpToOpenSshWithAKeyFileRenamesAtomically) {
   EXPECT_EQ(form.state.TrustedHostKey,
             QStringLiteral("127.0.0.1:%1 ").arg(sshd.server.Port()) + PrintedFingerprint(sshd.server));
 
+  Removals removals(sshd.Folder());
   PublishEach(sshd.Folder() + QStringLiteral("/webcam.jpg"));
   EXPECT_EQ(Leftovers(sshd.Folder(), QStringLiteral("webcam.jpg")), QStringList());
   // Each picture replaced the last in one step.
-  EXPECT_EQ(sshd.server.Output().count(QStringLiteral("posix-rename old")), 3) << sshd.server.Output().toStdString();
-  EXPECT_EQ(sshd.server.Output().count(QStringLiteral("remove name")), 0);
+  EXPECT_EQ(removals.Of(QStringLiteral("webcam.jpg")), 0);
   form.CheckBoxOnline->setChecked(false);
 }
 
@@ -172,7 +200,9 @@ TEST_F(PublishingProtocolsTest, SftpToAsyncSshWithAPassword) {
   ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
   EXPECT_EQ(fingerprint, PrintedFingerprint(asyncssh.server));
 
+  Removals removals(asyncssh.File(QStringLiteral("cam")));
   PublishEach(asyncssh.File(QStringLiteral("cam/webcam.jpg")));
+  EXPECT_EQ(removals.Of(QStringLiteral("webcam.jpg")), 0);
   EXPECT_EQ(Leftovers(asyncssh.File(QStringLiteral("cam")), QStringLiteral("webcam.jpg")), QStringList());
   EXPECT_EQ(asyncssh.server.Output().count(QStringLiteral("RENAME posix")), 3);
   form.CheckBoxOnline->setChecked(false);

@@ -67,4 +67,5 @@ Alias /digest $dir/dav
 </Location>
 CONF
 echo "PORT $port"
-exec "$apache/sbin/apache2" -f "$dir/httpd.conf" -DFOREGROUND
+# One process (-X), so that ending it leaves no worker behind.
+exec "$apache/sbin/apache2" -f "$dir/httpd.conf" -X

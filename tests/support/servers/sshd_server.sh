@@ -38,8 +38,8 @@ PubkeyAuthentication yes
 PasswordAuthentication no
 KbdInteractiveAuthentication no
 PermitRootLogin prohibit-password
-Subsystem sftp internal-sftp -l VERBOSE
-LogLevel VERBOSE
+Subsystem sftp internal-sftp
+LogLevel INFO
 CONF
 # Its privilege separation needs this empty folder; the root of a machine without sshd lacks it.
 [ -d /run/sshd ] || mkdir -p /run/sshd 2>/dev/null || true
