@@ -93,7 +93,9 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
       Guarded([this] { ButtonGrabClick(); }),
       Guarded([this] { announcement->ButtonIrcAcClick(); }),
       Guarded([this] { ButtonAboutClick(); }));
-  online->MirrorOnline = [this](bool online) { tray->MirrorOnline(online); };
+  online->MirrorOnline = [this](bool online, bool changeable) {
+    tray->MirrorOnline(online, changeable);
+  };
   // The tray says what the preview area says while the camera is lost.
   connect(capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
     tray->icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
@@ -249,9 +251,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // A close request also ends a wait on the server at once; the closing goes on from there.
-  if (state.Target)
-    state.Target->Abort();
+  // A close request also ends the network work under way at once, and answers an open
+  // certificate question No; the closing goes on from there.
+  online->CancelGoingOnline();
+  uploads->CancelUploadWorker();
   emit Closed();
 }
 
@@ -292,6 +295,7 @@ SurveillanceControls TMainForm::SurveillanceGroup() const {
 }
 
 void TMainForm::FormDestroy() {
+  online->CancelGoingOnline();
   uploads->CancelUploadWorker();
   if (state.Target)
     state.Target->Disconnect();

@@ -4,14 +4,16 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "BrokenPipe.h"
 #include "NetError.h"
 #include "UntrustedCertificate.h"
 
 namespace {
 
-// libcurl's process-wide set-up, once, before the first handle.
+// libcurl's process-wide set-up, once, before the first handle; its TLS writes, like OpenSSL's
+// elsewhere, must not end the process with SIGPIPE.
 void InitialiseLibrary() {
-  static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  static const bool done = (IgnoreBrokenPipes(), curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK);
   if (!done)
     throw NetError("Cannot initialise libcurl");
 }

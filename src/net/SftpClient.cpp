@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "BrokenPipe.h"
 #include "LineBreak.h"
 #include "LocalFile.h"
 #include "NetError.h"
@@ -44,6 +45,7 @@ void SftpClient::SetAccount(const Account& account) {
 }
 
 void SftpClient::ConnectAndLogin() {
+  IgnoreBrokenPipes();  // a write to a server that has gone must fail, not end the process
   Close();
   try {
     Socket socket(abort_);

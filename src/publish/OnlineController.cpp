@@ -2,25 +2,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "CertificateQuestion.h"
 #include "Connectivity.h"
 #include "DateTimeText.h"
 #include "FieldColor.h"
-#include "FtpClient.h"
 #include "HostKeyQuestion.h"
 #include "LineBreak.h"
 #include "PublishLog.h"
 #include "PublishState.h"
 #include "PublishingTargets.h"
-#include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
@@ -42,8 +40,6 @@ void OnlineController::CheckBoxOnlineClick() {
   const bool ticked = controls_.CheckBoxOnline->isChecked();
   if (connectivity_.IsInternetConnected()) {
     MirrorBox();
-    // The window shows the new state before the network is used.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (ticked) {
       GoOnline();
     } else {
@@ -72,10 +68,18 @@ void OnlineController::MirrorBox() {
                            controls_.EditFTPPasswd, controls_.EditFTPPath, controls_.EditFTPFilename})
     SetFieldColor(field, !online);
   if (MirrorOnline)
-    MirrorOnline(online);
+    MirrorOnline(online, !goingOnline_);
+}
+
+void OnlineController::ShowGoingOnline(bool going) {
+  goingOnline_ = going;
+  controls_.CheckBoxOnline->setEnabled(!going);
+  if (MirrorOnline)
+    MirrorOnline(controls_.CheckBoxOnline->isChecked(), !going);
 }
 
 void OnlineController::StopPublishing() {
+  CancelGoingOnline();
   cycle_.CancelUploadWorker();
   if (state_.Target)
     state_.Target->Disconnect();
@@ -83,9 +87,20 @@ void OnlineController::StopPublishing() {
   qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
 }
 
+void OnlineController::CancelGoingOnline() {
+  job_.Cancel();
+  if (question_) {
+    question_->disconnect();  // no answer: the going online it belonged to is over
+    question_->deleteLater();
+  }
+  if (goingOnline_)
+    ShowGoingOnline(false);
+}
+
 PublishAccount OnlineController::Account() const {
   PublishAccount account;
-  account.protocol = static_cast<PublishAccount::Protocol>(std::max(0, controls_.ComboBoxProtocol->currentIndex()));
+  account.protocol =
+      static_cast<PublishAccount::Protocol>(std::max(0, controls_.ComboBoxProtocol->currentIndex()));
   account.host = controls_.EditFTPHost->text();
   account.port = controls_.UpDownPort->Position();
   account.user = controls_.EditFTPUser->text();
@@ -118,57 +133,108 @@ void OnlineController::GoOnline() {
     controls_.CheckBoxOnline->setChecked(false);
     throw;
   }
+  ShowGoingOnline(true);
+  Connect(controls_.EditFTPHost->text());
+}
 
-  const QString host = controls_.EditFTPHost->text();
+void OnlineController::Connect(const QString& host) {
+  const std::shared_ptr<PublishingTarget> target = state_.Target;
+  job_.Start([target] { target->Connect(); }, [target] { target->Abort(); },
+             [this, host](std::exception_ptr error) { Connected(host, error); });
+}
+
+void OnlineController::Connected(const QString& host, std::exception_ptr error) {
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const UntrustedCertificate&) {
+      AskToTrustServer(host, error);
+    } catch (const UntrustedHostKey&) {
+      AskToTrustServer(host, error);
+    } catch (...) {
+      Failed(host, error);
+    }
+    return;
+  }
+  controls_.LabelStatus->setToolTip({});
+  state_.OnlineSinceText =
+      StatusTexts::OnlineSincePrefix + DateTimeText(QDateTime::currentDateTime(), QLocale());
+  controls_.LabelStatus->setText(state_.OnlineSinceText);
+  const std::shared_ptr<PublishingTarget> target = state_.Target;
+  job_.Start([target] { target->OpenPath(); }, [target] { target->Abort(); },
+             [this, host](std::exception_ptr error) {
+               if (error)
+                 Failed(host, error);
+               else
+                 Online();
+             });
+}
+
+void OnlineController::AskToTrustServer(const QString& host, std::exception_ptr refused) {
+  QWidget* window = controls_.CheckBoxOnline->window();
   try {
-    ConnectTrusting();
-    controls_.LabelStatus->setToolTip({});
-    state_.OnlineSinceText = StatusTexts::OnlineSincePrefix +
-                             DateTimeText(QDateTime::currentDateTime(), QLocale());
-    controls_.LabelStatus->setText(state_.OnlineSinceText);
-    PublishingTarget& target = *state_.Target;
-    RunResponsive([&target] { target.OpenPath(); }, [&target] { target.Abort(); });
-    controls_.TimerRetry->setInterval(controls_.UpDownRetry->Position() * 1000);
-    ++state_.OnlineCount;
-    state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
-    controls_.TimerRetry->start();
-    qCInfo(PublishLog).noquote() << "Online at" << ServerName() << target.Manner();
-  } catch (const std::exception& error) {
-    // The status line names the host; the reason is in its tooltip and the log.
-    const QString reason =
-        WithoutSecrets(QString::fromUtf8(error.what()), {controls_.EditFTPPasswd->text()});
-    qCWarning(PublishLog).noquote() << "Going online at" << ServerName() << "failed:" << reason;
-    controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
-    controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
-    controls_.LabelStatus->setToolTip(reason);
+    std::rethrow_exception(refused);
+  } catch (const UntrustedCertificate& certificate) {
+    const QString server = QString::fromStdString(certificate.Host());
+    const QString fingerprint = QString::fromStdString(certificate.Sha256());
+    question_ = AskToTrust(window, certificate, [this, host, refused, server, fingerprint](bool trusted) {
+      if (!trusted) {
+        Failed(host, refused);
+        return;
+      }
+      state_.TrustedCertificate = server + u' ' + fingerprint;
+      qCInfo(PublishLog).noquote() << "Certificate" << fingerprint << "trusted for" << server;
+      ConnectTrusted(host);
+    });
+  } catch (const UntrustedHostKey& key) {
+    const QString server = QString::fromStdString(key.Server());
+    const QString fingerprint = QString::fromStdString(key.Fingerprint());
+    question_ = AskToTrust(window, key, [this, host, refused, server, fingerprint](bool trusted) {
+      if (!trusted) {
+        Failed(host, refused);
+        return;
+      }
+      state_.TrustedHostKey = server + u' ' + fingerprint;
+      qCInfo(PublishLog).noquote() << "Host key" << fingerprint << "trusted for" << server;
+      ConnectTrusted(host);
+    });
   }
 }
 
-void OnlineController::ConnectTrusting() {
-  for (;;) {
-    PublishingTarget& target = *state_.Target;
-    try {
-      RunResponsive([&target] { target.Connect(); }, [&target] { target.Abort(); });
-      return;
-    } catch (const UntrustedCertificate& refused) {
-      if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
-        throw;
-      const QString host = QString::fromStdString(refused.Host());
-      state_.TrustedCertificate = host + u' ' + QString::fromStdString(refused.Sha256());
-      qCInfo(PublishLog).noquote() << "Certificate" << QString::fromStdString(refused.Sha256())
-                                   << "trusted for" << host;
-    } catch (const UntrustedHostKey& refused) {
-      if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
-        throw;
-      const QString server = QString::fromStdString(refused.Server());
-      state_.TrustedHostKey = server + u' ' + QString::fromStdString(refused.Fingerprint());
-      qCInfo(PublishLog).noquote() << "Host key" << QString::fromStdString(refused.Fingerprint())
-                                   << "trusted for" << server;
-    }
-    // Again, with what the user trusted now.
-    state_.Target->Disconnect();
+void OnlineController::ConnectTrusted(const QString& host) {
+  state_.Target->Disconnect();
+  try {
     state_.Target = MakePublishingTarget(Account(), ftp_);
+  } catch (...) {
+    Failed(host, std::current_exception());
+    return;
   }
+  Connect(host);
+}
+
+void OnlineController::Online() {
+  controls_.TimerRetry->setInterval(controls_.UpDownRetry->Position() * 1000);
+  ++state_.OnlineCount;
+  state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
+  controls_.TimerRetry->start();
+  qCInfo(PublishLog).noquote() << "Online at" << ServerName() << state_.Target->Manner();
+  ShowGoingOnline(false);
+}
+
+void OnlineController::Failed(const QString& host, std::exception_ptr error) {
+  QString reason;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    reason = QString::fromUtf8(failure.what());
+  }
+  // The status line names the host; the reason is in its tooltip and the log.
+  reason = WithoutSecrets(reason, {controls_.EditFTPPasswd->text()});
+  qCWarning(PublishLog).noquote() << "Going online at" << ServerName() << "failed:" << reason;
+  ShowGoingOnline(false);
+  controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
+  controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
+  controls_.LabelStatus->setToolTip(reason);
 }
 
 QString OnlineController::ServerName() const {

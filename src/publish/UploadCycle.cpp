@@ -11,7 +11,6 @@
 #include "PublishLog.h"
 #include "PublishState.h"
 #include "PublishingTarget.h"
-#include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "WithoutSecrets.h"
 
@@ -38,37 +37,42 @@ void UploadCycle::TimerRetryTimer() {
   if (UploadRunning() || !state_.Target || !connectivity_.IsInternetConnected())
     return;
   controls_.TimerRetry->stop();
-  PublishingTarget& target = *state_.Target;
-  if (!target.Connected()) {
-    try {
-      // Back into the chosen path: the login directory is not where the picture belongs.
-      RunResponsive([&target] {
-        target.Connect();
-        target.OpenPath();
-      }, [&target] { target.Abort(); });
-      qCInfo(PublishLog).noquote() << "Reconnected to" << controls_.EditFTPHost->text();
-    } catch (const std::exception& error) {
-      qCWarning(PublishLog).noquote() << "Reconnecting to" << controls_.EditFTPHost->text()
-                                      << "failed:" << LogText(error.what());
-      // Closed, so the store below fails too rather than landing in the wrong directory; the
-      // next tick tries again.
-      target.Disconnect();
-    }
-  }
   if (!render_(state_.UploadFile)) {
     RearmTimer();
     return;
   }
   runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
   runningTarget_ = state_.Target;
-  const Job job{state_.Target, QFile::encodeName(state_.UploadFile).toStdString(),
-                controls_.EditFTPFilename->text().toStdString(), runningCancelled_};
+  const Job job{state_.Target,
+                QFile::encodeName(state_.UploadFile).toStdString(),
+                controls_.EditFTPFilename->text().toStdString(),
+                controls_.EditFTPHost->text(),
+                controls_.EditFTPPasswd->text(),
+                runningCancelled_};
   UploadThread = std::thread([this, job] { UploadWorker(job); });
+}
+
+void UploadCycle::Reconnect(const Job& job) {
+  if (job.target->Connected())
+    return;
+  try {
+    // Back into the chosen path: the login directory is not where the picture belongs.
+    job.target->Connect();
+    job.target->OpenPath();
+    qCInfo(PublishLog).noquote() << "Reconnected to" << job.host;
+  } catch (const std::exception& error) {
+    qCWarning(PublishLog).noquote() << "Reconnecting to" << job.host
+                                    << "failed:" << LogText(error.what(), job.password);
+    // Closed, so the store fails too rather than landing in the wrong directory; the next tick
+    // tries again.
+    job.target->Disconnect();
+  }
 }
 
 void UploadCycle::UploadWorker(const Job& job) {
   std::optional<std::string> failure;
   try {
+    Reconnect(job);
     job.target->Store(job.localFile, job.remoteName);
   } catch (const std::exception& error) {
     failure = error.what();
@@ -83,7 +87,7 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
   UploadThread.join();  // it has handed over its result and is ending
   if (failure) {
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
-                                    << "failed:" << LogText(*failure);
+                                    << "failed:" << LogText(*failure, job.password);
   } else {
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
@@ -106,6 +110,6 @@ void UploadCycle::CancelUploadWorker() {
   UploadThread.join();
 }
 
-QString UploadCycle::LogText(const std::string& error) const {
-  return WithoutSecrets(QString::fromUtf8(error), {controls_.EditFTPPasswd->text()});
+QString UploadCycle::LogText(const std::string& error, const QString& password) {
+  return WithoutSecrets(QString::fromUtf8(error), {password});
 }

@@ -15,7 +15,8 @@ class PublishingTarget;
 struct PublishState;
 
 // While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
-// the publishing target from a worker thread; the result counts the upload and re-arms the timer. A period
+// the publishing target from a worker thread, which first logs in again when the server closed the session;
+// the result counts the upload and re-arms the timer. A period
 // without a picture stores nothing: an old file must not go out under a new time.
 class UploadCycle : public QObject {
   Q_OBJECT
@@ -37,14 +38,19 @@ private:
     std::shared_ptr<PublishingTarget> target;
     std::string localFile;
     std::string remoteName;
+    // The host and password, for its log line.
+    QString host;
+    QString password;
     std::shared_ptr<std::atomic<bool>> cancelled;
   };
+  // A session the server closed is opened again first, back in the path.
+  void Reconnect(const Job& job);
   void UploadWorker(const Job& job);
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
   void RearmTimer();
   // An error's text for the log, the password masked.
-  QString LogText(const std::string& error) const;
+  static QString LogText(const std::string& error, const QString& password);
 
   PublishControls controls_;
   PublishState& state_;

@@ -88,11 +88,18 @@ struct Question {
   QString details;
 };
 
-// Clicks the button of the next question box once it shows, keeping its texts.
+QMessageBox* OpenQuestion() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QStringLiteral("HostKeyQuestion") && window->isVisible())
+      return qobject_cast<QMessageBox*>(window);
+  return nullptr;
+}
+
+// Clicks the button of the next host key question once it shows, keeping its texts.
 std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
   auto timer = std::make_unique<QTimer>();
   QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = OpenQuestion();
     if (!box)
       return;
     timer->stop();
@@ -139,7 +146,7 @@ protected:
   QString GoOnlineTrusting() {
     Question question;
     auto answer = AnswerQuestion(QMessageBox::Yes, question);
-    form.CheckBoxOnline->setChecked(true);
+    EXPECT_TRUE(TickOnline(form));
     EXPECT_TRUE(question.shown);
     return question.details.mid(question.details.indexOf(QStringLiteral("Fingerprint: ")) + 13);
   }
@@ -189,7 +196,7 @@ TEST_F(PublishingProtocolsTest, SftpToOpenSshWithAKeyFileRenamesAtomically) {
   EXPECT_EQ(Leftovers(sshd.Folder(), QStringLiteral("webcam.jpg")), QStringList());
   // Each picture replaced the last in one step.
   EXPECT_EQ(removals.Of(QStringLiteral("webcam.jpg")), 0);
-  form.CheckBoxOnline->setChecked(false);
+  ASSERT_TRUE(TickOnline(form, false));
 }
 
 TEST_F(PublishingProtocolsTest, SftpToAsyncSshWithAPassword) {
@@ -205,11 +212,11 @@ TEST_F(PublishingProtocolsTest, SftpToAsyncSshWithAPassword) {
   EXPECT_EQ(removals.Of(QStringLiteral("webcam.jpg")), 0);
   EXPECT_EQ(Leftovers(asyncssh.File(QStringLiteral("cam")), QStringLiteral("webcam.jpg")), QStringList());
   EXPECT_EQ(asyncssh.server.Output().count(QStringLiteral("RENAME posix")), 3);
-  form.CheckBoxOnline->setChecked(false);
+  ASSERT_TRUE(TickOnline(form, false));
 
   // A wrong password goes no further than the login.
   form.EditFTPPasswd->setText(QStringLiteral("wrong"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("The SFTP server refused the login of webcam"));
 }
@@ -225,7 +232,7 @@ TEST_F(PublishingProtocolsTest, AHostKeyIsTrustedOnFirstUseAndAChangedOneAsksAga
            QStringLiteral("s3cret"), QStringLiteral("/cam"));
     Question refused;
     auto answer = AnswerQuestion(QMessageBox::No, refused);
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     ASSERT_TRUE(refused.shown);
     EXPECT_EQ(refused.text, QStringLiteral("Trust this host key for 127.0.0.1:%1?").arg(port));
     EXPECT_EQ(refused.details, QStringLiteral("Key type: ssh-ed25519\nFingerprint: ") + PrintedFingerprint(first.server));
@@ -235,20 +242,20 @@ TEST_F(PublishingProtocolsTest, AHostKeyIsTrustedOnFirstUseAndAChangedOneAsksAga
 
     GoOnlineTrusting();
     EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
-    form.CheckBoxOnline->setChecked(false);
+    ASSERT_TRUE(TickOnline(form, false));
 
     Question again;
     answer = AnswerQuestion(QMessageBox::No, again);
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     EXPECT_FALSE(again.shown);
     EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
-    form.CheckBoxOnline->setChecked(false);
+    ASSERT_TRUE(TickOnline(form, false));
   }
   const QString kept = form.state.TrustedHostKey;
   AsyncSshSftp changed({}, port);  // another folder, so another host key
   Question asked;
   auto answer = AnswerQuestion(QMessageBox::No, asked);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(asked.shown);
   EXPECT_TRUE(asked.details.startsWith(
       QStringLiteral("The host key of 127.0.0.1:%1 has changed since you trusted it.").arg(port)));
@@ -263,7 +270,7 @@ TEST_F(PublishingProtocolsTest, S3StoresSignedObjectsThatCachesKeepForHalfThePer
          QString::fromLatin1(S3Endpoint::Secret), QStringLiteral("webcams/garden/north"));
   form.EditS3Region->setText(QString::fromLatin1(S3Endpoint::Region));
   form.UpDownRetry->SetPosition(30);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since ")))
       << form.LabelStatus->toolTip().toStdString() << s3.server.Output().toStdString();
 
@@ -274,7 +281,7 @@ TEST_F(PublishingProtocolsTest, S3StoresSignedObjectsThatCachesKeepForHalfThePer
             3)
       << s3.server.Output().toStdString();
   EXPECT_FALSE(s3.server.Output().contains(QStringLiteral("REFUSED")));
-  form.CheckBoxOnline->setChecked(false);
+  ASSERT_TRUE(TickOnline(form, false));
 }
 
 // A refusal shows the service's code and message in the status line's tooltip.
@@ -295,7 +302,7 @@ TEST_F(PublishingProtocolsTest, S3RefusalsShowTheServicesErrorCode) {
     Choose(PublishAccount::Protocol::S3, s3.Endpoint(), 0, QString::fromLatin1(S3Endpoint::KeyId),
            refused.secret, refused.path);
     form.EditS3Region->setText(QString::fromLatin1(S3Endpoint::Region));
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     EXPECT_FALSE(form.CheckBoxOnline->isChecked());
     EXPECT_EQ(Status(), QStringLiteral("Connection to %1 has failed.").arg(s3.Endpoint()));
     EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(refused.reason)) << form.LabelStatus->toolTip().toStdString();
@@ -310,11 +317,11 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
     SCOPED_TRACE(share.toStdString());
     Choose(PublishAccount::Protocol::WebDav, apache.Url(share), 0, QStringLiteral("webcam"),
            QStringLiteral("s3cret"), QStringLiteral("cam"));
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
     PublishEach(apache.File(QStringLiteral("cam/webcam.jpg")));
     EXPECT_EQ(Leftovers(apache.File(QStringLiteral("cam")), QStringLiteral("webcam.jpg")), QStringList());
-    form.CheckBoxOnline->setChecked(false);
+    ASSERT_TRUE(TickOnline(form, false));
   }
   const QString log = apache.AccessLog();
   for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
@@ -323,7 +330,7 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
   }
 
   form.EditFTPPasswd->setText(QStringLiteral("wrong"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("PROPFIND refused: HTTP 401 (the login was refused)"));
 }
