@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <atomic>
+#include <optional>
 #include <mutex>
 #include <sys/inotify.h>
 #include <thread>
@@ -333,4 +334,68 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
   ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("PROPFIND refused: HTTP 401 (the login was refused)"));
+}
+
+namespace {
+
+// A server that goes away during a period: nothing is counted while it is away, the picture it
+// had stays, and the stores resume by themselves once it is back on its port.
+class ServerComesBackTest : public PublishingProtocolsTest {
+protected:
+  void StopAndStart(const std::function<void()>& stop, const std::function<void()>& start,
+                    const QString& stored) {
+    const QList<QByteArray> pictures = Pictures();
+    Publish(pictures[0]);
+    ASSERT_EQ(form.state.UploadCount, 1) << form.LabelStatus->toolTip().toStdString();
+    stop();
+    for (int period = 0; period < 2; ++period) {
+      Publish(pictures[1]);
+      EXPECT_EQ(form.state.UploadCount, 1);
+      EXPECT_TRUE(form.TimerRetry->isActive());  // the cycle goes on
+    }
+    EXPECT_TRUE(ReadAll(stored) == pictures[0]);
+    start();
+    Publish(pictures[2]);
+    EXPECT_EQ(form.state.UploadCount, 2);
+    EXPECT_TRUE(ReadAll(stored) == pictures[2]);
+    EXPECT_EQ(Status(), form.state.OnlineSinceText +
+                            StatusTexts::Counter(2, static_cast<std::uint32_t>(pictures[0].size() + pictures[2].size())));
+    ASSERT_TRUE(TickOnline(form, false));
+  }
+};
+
+}  // namespace
+
+TEST_F(ServerComesBackTest, Sftp) {
+  QTemporaryDir folder;
+  std::optional<AsyncSshSftp> server(std::in_place, folder.path());
+  const int port = server->server.Port();
+  Choose(PublishAccount::Protocol::Sftp, QStringLiteral("127.0.0.1"), port, QStringLiteral("webcam"),
+         QStringLiteral("s3cret"), QStringLiteral("/cam"));
+  GoOnlineTrusting();
+  StopAndStart([&] { server.reset(); }, [&] { server.emplace(folder.path(), port); },
+               folder.path() + QStringLiteral("/root/cam/webcam.jpg"));
+}
+
+TEST_F(ServerComesBackTest, S3) {
+  QTemporaryDir folder;
+  std::optional<S3Endpoint> server(std::in_place, folder.path());
+  const int port = server->server.Port();
+  Choose(PublishAccount::Protocol::S3, server->Endpoint(), 0, QString::fromLatin1(S3Endpoint::KeyId),
+         QString::fromLatin1(S3Endpoint::Secret), QStringLiteral("webcams"));
+  form.EditS3Region->setText(QString::fromLatin1(S3Endpoint::Region));
+  ASSERT_TRUE(TickOnline(form));
+  StopAndStart([&] { server.reset(); }, [&] { server.emplace(folder.path(), port); },
+               folder.path() + QStringLiteral("/webcams/webcam.jpg"));
+}
+
+TEST_F(ServerComesBackTest, WebDav) {
+  QTemporaryDir folder;
+  std::optional<ApacheDav> server(std::in_place, folder.path());
+  const int port = server->server.Port();
+  Choose(PublishAccount::Protocol::WebDav, server->Url(QStringLiteral("dav")), 0, QStringLiteral("webcam"),
+         QStringLiteral("s3cret"), QString());
+  ASSERT_TRUE(TickOnline(form));
+  StopAndStart([&] { server.reset(); }, [&] { server.emplace(folder.path(), port); },
+               folder.path() + QStringLiteral("/dav/webcam.jpg"));
 }
