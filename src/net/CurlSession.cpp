@@ -74,6 +74,9 @@ struct CurlSession::Transfer {
     SSL_CTX_set_app_data(tls, self);
     SSL_CTX_set_verify(tls, SSL_VERIFY_PEER, &Verify);
     SSL_CTX_set_min_proto_version(tls, TLS1_2_VERSION);
+    // The system's trust store as the other connections see it (SSL_CERT_FILE and SSL_CERT_DIR
+    // point elsewhere), beside libcurl's own bundle.
+    SSL_CTX_set_default_verify_paths(tls);
     return CURLE_OK;
   }
 };

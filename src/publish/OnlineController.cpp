@@ -238,5 +238,9 @@ void OnlineController::Failed(const QString& host, std::exception_ptr error) {
 }
 
 QString OnlineController::ServerName() const {
+  // An endpoint's address names its own port; the port field is the host name's.
+  const auto protocol = static_cast<PublishAccount::Protocol>(controls_.ComboBoxProtocol->currentIndex());
+  if (protocol == PublishAccount::Protocol::S3 || protocol == PublishAccount::Protocol::WebDav)
+    return controls_.EditFTPHost->text();
   return controls_.EditFTPHost->text() + u':' + QString::number(controls_.UpDownPort->Position());
 }

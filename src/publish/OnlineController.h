@@ -53,7 +53,7 @@ private:
   void Online();
   void Failed(const QString& host, std::exception_ptr error);
   void StopPublishing();
-  // Host and port, for the log.
+  // Host and port, or the endpoint's address, for the log.
   QString ServerName() const;
 
   PublishControls controls_;

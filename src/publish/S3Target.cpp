@@ -9,8 +9,9 @@ S3Target::S3Target(const PublishAccount& account)
   client_.SetTrustedCertificate(TrustedFor(account.trustedCertificate, host).toStdString());
 }
 
-void S3Target::OpenPath() {
+void S3Target::Connect() {
   client_.CheckBucket();
+  connected_ = true;
 }
 
 void S3Target::Store(const std::string& localFile, const std::string& name) {

@@ -10,9 +10,10 @@ class S3Target final : public PublishingTarget {
 public:
   explicit S3Target(const PublishAccount& account);
 
-  // Nothing to reach before the first request: the bucket check logs in.
-  void Connect() override { connected_ = true; }
-  void OpenPath() override;
+  // The first request, the bucket check, is where a login or a certificate is refused.
+  void Connect() override;
+  // The bucket was checked on connecting.
+  void OpenPath() override {}
   void Store(const std::string& localFile, const std::string& name) override;
   bool Connected() override { return connected_; }
   void Disconnect() override;

@@ -9,9 +9,13 @@ class WebDavTarget final : public PublishingTarget {
 public:
   explicit WebDavTarget(const PublishAccount& account);
 
-  // Nothing to reach before the first request: the folder check logs in.
-  void Connect() override { connected_ = true; }
-  void OpenPath() override { client_.CheckFolder(); }
+  // The first request, the folder check, is where a login or a certificate is refused.
+  void Connect() override {
+    client_.CheckFolder();
+    connected_ = true;
+  }
+  // The folder was checked on connecting.
+  void OpenPath() override {}
   void Store(const std::string& localFile, const std::string& name) override {
     client_.Store(localFile, name);
   }

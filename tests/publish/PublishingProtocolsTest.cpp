@@ -12,6 +12,7 @@
 
 #include "PublishAccount.h"
 #include "PublishServers.h"
+#include "TestCertificates.h"
 #include "StatusTexts.h"
 
 namespace {
@@ -91,12 +92,14 @@ struct Question {
 
 QMessageBox* OpenQuestion() {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QStringLiteral("HostKeyQuestion") && window->isVisible())
+    if ((window->objectName() == QStringLiteral("HostKeyQuestion") ||
+         window->objectName() == QStringLiteral("CertificateQuestion")) &&
+        window->isVisible())
       return qobject_cast<QMessageBox*>(window);
   return nullptr;
 }
 
-// Clicks the button of the next host key question once it shows, keeping its texts.
+// Clicks the button of the next host key or certificate question once it shows, keeping its texts.
 std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
   auto timer = std::make_unique<QTimer>();
   QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
@@ -334,6 +337,48 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
   ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("PROPFIND refused: HTTP 401 (the login was refused)"));
+}
+
+// Over HTTPS a WebDAV server's certificate is checked as an FTP server's is: one the system does
+// not trust is asked about, and once trusted is the only one accepted for that host.
+TEST_F(PublishingProtocolsTest, WebDavOverHttpsTrustsACertificateOnlyAsTheUserSaid) {
+  const TestCertificates& certificates = Certificates();
+  QTemporaryDir folder;
+  int port = 0;
+  {
+    ApacheDav selfSigned(folder.path(), 0, certificates.rogueCertificate, certificates.rogueKey);
+    port = selfSigned.server.Port();
+    Choose(PublishAccount::Protocol::WebDav, selfSigned.Url(QStringLiteral("dav")), 0, QStringLiteral("webcam"),
+           QStringLiteral("s3cret"), QString());
+    Question refused;
+    auto answer = AnswerQuestion(QMessageBox::No, refused);
+    ASSERT_TRUE(TickOnline(form));
+    ASSERT_TRUE(refused.shown);
+    EXPECT_EQ(refused.text, QStringLiteral("Trust this certificate for 127.0.0.1?"));
+    EXPECT_FALSE(form.CheckBoxOnline->isChecked());
+    EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("certificate not trusted")))
+        << form.LabelStatus->toolTip().toStdString();
+
+    Question trusted;
+    answer = AnswerQuestion(QMessageBox::Yes, trusted);
+    ASSERT_TRUE(TickOnline(form));
+    ASSERT_TRUE(trusted.shown);
+    ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << form.LabelStatus->toolTip().toStdString();
+    const QString fingerprint = trusted.details.mid(trusted.details.indexOf(QStringLiteral("SHA-256: ")) + 9);
+    EXPECT_EQ(form.state.TrustedCertificate, QStringLiteral("127.0.0.1 ") + fingerprint);
+    Publish(QByteArray(4000, 'w'));
+    EXPECT_EQ(form.state.UploadCount, 1) << form.LabelStatus->toolTip().toStdString();
+    EXPECT_EQ(ReadAll(selfSigned.File(QStringLiteral("webcam.jpg"))), QByteArray(4000, 'w'));
+    ASSERT_TRUE(TickOnline(form, false));
+  }
+  // Another certificate on the same host and port, even one the system trusts, is asked about.
+  ApacheDav other(folder.path(), port, certificates.serverCertificate, certificates.serverKey);
+  Question asked;
+  auto answer = AnswerQuestion(QMessageBox::No, asked);
+  ASSERT_TRUE(TickOnline(form));
+  ASSERT_TRUE(asked.shown);
+  EXPECT_TRUE(asked.details.startsWith(QStringLiteral("The certificate of 127.0.0.1 has changed since you trusted it.")));
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
 }
 
 namespace {

@@ -77,15 +77,17 @@ struct S3Endpoint {
 };
 
 // Apache httpd with mod_dav: "webcam" with the password "s3cret", basic login at /dav/ and
-// digest login at /digest/, both the folder DIR/dav.
+// digest login at /digest/, both the folder DIR/dav; over HTTPS when given a certificate.
 struct ApacheDav {
-  explicit ApacheDav(const QString& folder = {}, int port = 0)
+  explicit ApacheDav(const QString& folder = {}, int port = 0, const QString& certificate = {},
+                     const QString& key = {})
       : dir(folder.isEmpty() ? own.path() : folder),
+        scheme(certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https")),
         server(QStringLiteral("/bin/bash"),
-               QStringList{TestServersDir() + QStringLiteral("/apache_dav.sh"), dir} +
-                   (port ? QStringList{QString::number(port)} : QStringList{})) {}
+               QStringList{TestServersDir() + QStringLiteral("/apache_dav.sh"), dir, QString::number(port)} +
+                   (certificate.isEmpty() ? QStringList{} : QStringList{certificate, key})) {}
   QString Url(const QString& share) const {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.Port()).arg(share);
+    return QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(server.Port()).arg(share);
   }
   QString File(const QString& name) const { return dir + QStringLiteral("/dav/") + name; }
   // A folder in the share that the server, which may run as another user, can write to.
@@ -102,5 +104,6 @@ struct ApacheDav {
 
   QTemporaryDir own;
   QString dir;
+  QString scheme;
   ServerProcess server;
 };

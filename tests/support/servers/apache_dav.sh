@@ -3,14 +3,25 @@
 # 127.0.0.1: DIR/dav is served as a WebDAV share at /dav/ to the user "webcam" with the password
 # "s3cret", by HTTP basic login, or by digest login at /digest/ (the same folder).
 #
-# usage: apache_dav.sh DIR [PORT]
+# usage: apache_dav.sh DIR [PORT [CERT KEY]]
+#   PORT       0 or absent: a free one
+#   CERT KEY   HTTPS with this certificate
 # Prints "PORT <n>" first; the port may take a moment to open. Each request leaves a line in
 # DIR/access.log: "METHOD path status".
 set -euo pipefail
 dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 apache=$(cd "$here/../../../.test-servers/apache2/usr" && pwd)
-port=${2:-$(/usr/bin/python3 "$here/free_port.py")}
+port=${2:-0}
+[ "$port" = 0 ] && port=$(/usr/bin/python3 "$here/free_port.py")
+certificate=${3:-} key=${4:-}
+tls=""
+[ -n "$certificate" ] && tls="LoadModule socache_shmcb_module $apache/lib/apache2/modules/mod_socache_shmcb.so
+LoadModule ssl_module $apache/lib/apache2/modules/mod_ssl.so
+SSLEngine on
+SSLCertificateFile $certificate
+SSLCertificateKeyFile $key
+SSLSessionCache none"
 mkdir -p "$dir/dav" "$dir/run" "$dir/lock"
 chmod 777 "$dir" "$dir/dav" "$dir/lock" "$dir/run"
 echo "webcam:{SHA}$(printf s3cret | openssl dgst -sha1 -binary | base64)" > "$dir/basic"
@@ -39,6 +50,7 @@ LoadModule auth_digest_module $modules/mod_auth_digest.so
 LoadModule alias_module $modules/mod_alias.so
 LoadModule dav_module $modules/mod_dav.so
 LoadModule dav_fs_module $modules/mod_dav_fs.so
+$tls
 StartServers 1
 ServerLimit 1
 ThreadsPerChild 8
