@@ -1,5 +1,7 @@
 #include "S3Target.h"
 
+#include "NetError.h"
+
 S3Target::S3Target(const PublishAccount& account)
     : endpoint_(account.host), cacheSeconds_(account.periodSeconds / 2) {
   client_.SetAccount({account.host.toStdString(), account.region.toStdString(),
@@ -15,6 +17,8 @@ void S3Target::Connect() {
 }
 
 void S3Target::Store(const std::string& localFile, const std::string& name) {
+  if (!connected_)
+    throw NetError("Not connected");
   client_.Put(localFile, name, cacheSeconds_);
 }
 

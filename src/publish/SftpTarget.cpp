@@ -1,7 +1,5 @@
 #include "SftpTarget.h"
 
-#include "PublishLog.h"
-
 SftpTarget::SftpTarget(const PublishAccount& account) {
   const QString server = account.host + u':' + QString::number(account.port);
   client_.SetAccount({account.host.toStdString(), account.port, account.user.toStdString(),

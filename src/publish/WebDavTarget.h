@@ -16,9 +16,7 @@ public:
   }
   // The folder was checked on connecting.
   void OpenPath() override {}
-  void Store(const std::string& localFile, const std::string& name) override {
-    client_.Store(localFile, name);
-  }
+  void Store(const std::string& localFile, const std::string& name) override;
   bool Connected() override { return connected_; }
   void Disconnect() override;
   void Abort() override { client_.Abort(); }
