@@ -149,10 +149,12 @@ CurlSession::Reply CurlSession::Perform(const Request& request) {
 }
 
 void CurlSession::Configure(const Request& request, Transfer& transfer, curl_slist*& headers) {
-  curl_easy_reset(easy_);
+  // Every option is set again rather than reset, so the handle keeps the login method the server
+  // asked for: later requests send it at once instead of each body twice.
   curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
   if (request.method == "GET") {
+    curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
   } else {
     curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, request.method.c_str());

@@ -328,6 +328,8 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
     ASSERT_TRUE(TickOnline(form, false));
   }
   const QString log = apache.AccessLog();
+  // The login is asked for once a session; the pictures go up once each.
+  EXPECT_EQ(log.count(QStringLiteral(" 401\n")), 2) << log.toStdString();
   for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
     EXPECT_EQ(log.count(QStringLiteral("PUT /%1/cam/.webcam.jpg.part 201").arg(share)), 3) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("MOVE /%1/cam/.webcam.jpg.part 20").arg(share)), 3) << log.toStdString();
