@@ -46,8 +46,13 @@ QString FtpTarget::Manner() const {
 void FtpTarget::LogSessionChanges() {
   if (ftp_.Passive() && !passiveLogged_)
     qCInfo(PublishLog) << "Storing over passive data connections";
-  if (ftp_.StoresDirectly() && !directLogged_)
-    qCWarning(PublishLog) << "The server refuses renames: storing directly under the file's name";
+  const FtpClient::Naming naming = ftp_.StoreNaming();
+  if (naming != loggedNaming_ && naming == FtpClient::Naming::VisibleTemporary)
+    qCWarning(PublishLog) << "The server refuses names beginning with a dot: storing under a "
+                             "temporary name without one";
+  if (naming != loggedNaming_ && naming == FtpClient::Naming::Direct)
+    qCWarning(PublishLog) << "The server refuses temporary names or renames: storing directly "
+                             "under the file's name";
   passiveLogged_ = ftp_.Passive();
-  directLogged_ = ftp_.StoresDirectly();
+  loggedNaming_ = naming;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "FtpClient.h"
 #include "PublishAccount.h"
 #include "PublishingTarget.h"
-
-class FtpClient;
 
 // FTP with TLS where the server offers it and passive fallback, through the window's one client.
 class FtpTarget final : public PublishingTarget {
@@ -20,11 +19,11 @@ public:
   QString Manner() const override;
 
 private:
-  // A session that went passive or stopped renaming leaves one line in the log.
+  // A session that went passive or changed how it names its stores leaves one line in the log.
   void LogSessionChanges();
 
   PublishAccount account_;
   FtpClient& ftp_;
   bool passiveLogged_ = false;
-  bool directLogged_ = false;
+  FtpClient::Naming loggedNaming_ = FtpClient::Naming::HiddenTemporary;
 };

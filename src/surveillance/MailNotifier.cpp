@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "MailFailure.h"
 #include "MailLog.h"
@@ -29,6 +30,10 @@ QString Now() {
   return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
+QString FailedText(const QString& reason) {
+  return QStringLiteral("Last mail failed %1: %2").arg(Now(), reason);
+}
+
 QString SentText(qsizetype pictures, std::size_t recipients) {
   return QStringLiteral("Last mail %1, %2 to %3")
       .arg(Now(), Count(pictures, QStringLiteral("picture"), QStringLiteral("pictures")),
@@ -50,6 +55,7 @@ MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const
 
 MailNotifier::~MailNotifier() {
   StopMail();
+  DeleteQueuedFiles();  // pictures kept for a later mail do not outlive the program
 }
 
 void MailNotifier::ReapWorker() {
@@ -59,14 +65,23 @@ void MailNotifier::ReapWorker() {
 
 void MailNotifier::SendQueuedMail() {
   ReapWorker();
-  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_)
+  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_ ||
+      queue_.Held())
     return;
   controls_.TimerNoNewMail->start();  // the throttle window opens at the start of the send
   const QStringList names = queue_.Names();
-  // Refused addresses and line breaks raise here, before any worker starts.
-  MailMessage message(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
-                      tempDir_);
-  Job job{smtpForm_->Account(), std::move(message)};
+  std::optional<MailMessage> message;
+  try {
+    // Refused addresses and line breaks raise here, before any worker starts.
+    message.emplace(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
+                    tempDir_);
+  } catch (const std::exception& error) {
+    // The pictures wait for the mail after the address is put right.
+    queue_.KeepAfterFailure();
+    controls_.LabelLastMail->setText(FailedText(QString::fromUtf8(error.what())));
+    throw;
+  }
+  Job job{smtpForm_->Account(), std::move(*message)};
   SMTP.SetAccount(job.account);
   workerDone_ = std::make_shared<std::atomic<bool>>(false);
   MailThread = std::thread([this, job = std::move(job), done = workerDone_] {
@@ -85,20 +100,22 @@ void MailNotifier::MailWorker(const Job& job) {
                               << ServerName(job);
     ShowLastMail(controls_.LabelLastMail,
                  SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
+    DeleteQueuedFiles();
   } catch (const std::exception& error) {
-    // A failed send ends like a sent one, its pictures lost; the line says why.
+    // The pictures of a failed send go with the next one, unless the send was stopped on
+    // purpose; the line says why.
+    if (!stopping_)
+      queue_.KeepAfterFailure();
     QString reason = MailFailureText(error, job.account);
     // A send never asks about a certificate: it says where the question is asked.
     if (dynamic_cast<const UntrustedCertificate*>(&error))
       reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
-    ShowLastMail(controls_.LabelLastMail,
-                 QStringLiteral("Last mail failed %1: %2").arg(Now(), reason));
+    ShowLastMail(controls_.LabelLastMail, FailedText(reason));
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();
-  DeleteQueuedFiles();
 }
 
 QString MailNotifier::ServerName(const Job& job) {
@@ -107,12 +124,14 @@ QString MailNotifier::ServerName(const Job& job) {
 
 void MailNotifier::StopMail() {
   if (MailThread.joinable()) {
+    stopping_ = true;
     SMTP.Abort();
     MailThread.join();
+    stopping_ = false;
   }
   SMTP.End();
   SMTP.ClearAbort();
-  DeleteQueuedFiles();
+  queue_.DeleteUnlessFailed(tempDir_);
 }
 
 void MailNotifier::DeleteQueuedFiles() {
@@ -134,6 +153,8 @@ void MailNotifier::CheckBoxSurvEmailClick() {
       showSmtpForm_();
   }
   const bool off = !controls_.CheckBoxSurvEmail->isChecked();
+  if (!off)
+    queue_.Release();  // pictures kept from a failed mail go with the next chance
   controls_.EditSurvMailTo->setEnabled(off);
   controls_.SpeedButtonSurvCFG->setEnabled(off);
 }
