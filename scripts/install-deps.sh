@@ -7,7 +7,7 @@
 # Idempotent: packages already present are left alone. No server is installed as a system
 # service: the tests' FTP servers vsftpd and pure-ftpd and mail server Exim are unpacked from their packages into
 # .test-servers/ and run from there by the tests, so nothing listens on the machine once the
-# tests are over.
+# tests are over; so are sshd and Apache httpd.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 profile=${1:-run}
@@ -15,7 +15,7 @@ profile=${1:-run}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libjpeg62-turbo-dev libssl-dev libgmime-3.0-dev
+  libjpeg62-turbo-dev libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libssh-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire
   fonts-dejavu-core
@@ -36,6 +36,7 @@ if [ "$profile" = test ]; then
     libnss-wrapper libdb5.3 libgnutls30 libgnutls-dane0 libidn12 libidn2-0 libnsl2 libpcre2-8-0
     python3-openssl iproute2 nftables
     mmdebstrap lintian desktop-file-utils appstream man-db
+    openssh-client python3-asyncssh python3-botocore libapr1 libaprutil1
   )
 fi
 
@@ -62,6 +63,20 @@ if [ "$profile" = test ] && [ ! -x .test-servers/pure-ftpd/usr/sbin/pure-ftpd ];
   rm -rf .test-servers/pure-ftpd
   mkdir -p .test-servers/pure-ftpd
   (cd .test-servers && apt-get download -qq pure-ftpd && dpkg-deb -x pure-ftpd_*.deb pure-ftpd && rm -f pure-ftpd_*.deb)
+fi
+
+# OpenSSH's sshd and Apache httpd with mod_dav, run by the publishing tests on ports of their own.
+if [ "$profile" = test ] && [ ! -x .test-servers/openssh-server/usr/sbin/sshd ]; then
+  rm -rf .test-servers/openssh-server
+  mkdir -p .test-servers/openssh-server
+  (cd .test-servers && apt-get download -qq openssh-server &&
+    dpkg-deb -x openssh-server_*.deb openssh-server && rm -f openssh-server_*.deb)
+fi
+if [ "$profile" = test ] && [ ! -x .test-servers/apache2/usr/sbin/apache2 ]; then
+  rm -rf .test-servers/apache2
+  mkdir -p .test-servers/apache2
+  (cd .test-servers && apt-get download -qq apache2 apache2-bin &&
+    dpkg-deb -x apache2_*.deb apache2 && dpkg-deb -x apache2-bin_*.deb apache2 && rm -f apache2*.deb)
 fi
 
 # Exim's binary looks up its compiled-in user "Debian-exim", which the tests supply through

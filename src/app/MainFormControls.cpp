@@ -164,21 +164,45 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
                             GroupBoxFTP);
   ComboBoxFTPTls->setCurrentIndex(0);
 
+  // In the order of PublishAccount::Protocol.
+  ComboBoxProtocol = MakeList("ComboBoxProtocol",
+                              {QStringLiteral("FTP"), QStringLiteral("SFTP"), QStringLiteral("S3"),
+                               QStringLiteral("WebDAV")},
+                              GroupBoxFTP);
+  ComboBoxProtocol->setCurrentIndex(0);
+  EditS3Region = MakeEdit("EditS3Region", QStringLiteral("us-east-1"), GroupBoxFTP);
+  EditS3Region->setPlaceholderText(QStringLiteral("us-east-1"));
+  EditSFTPKeyFile = MakeEdit("EditSFTPKeyFile", {}, GroupBoxFTP);
+  EditSFTPKeyFile->setPlaceholderText(tr("none: the password, then the SSH agent"));
+  LabelFTPHost = MakeLabel(tr("Host :"), GroupBoxFTP);
+  LabelFTPUser = MakeLabel(tr("Username :"), GroupBoxFTP);
+  LabelFTPPasswd = MakeLabel(tr("Password :"), GroupBoxFTP);
+  LabelFTPPath = MakeLabel(tr("Path :"), GroupBoxFTP);
+  LabelFTPFilename = MakeLabel(tr("Filename :"), GroupBoxFTP);
+  LabelS3Region = MakeLabel(tr("Region :"), GroupBoxFTP);
+  LabelSFTPKeyFile = MakeLabel(tr("Key file :"), GroupBoxFTP);
+
   auto* ftp = new QGridLayout(GroupBoxFTP);
-  ftp->addWidget(MakeLabel(tr("Host :"), GroupBoxFTP), 0, 0);
-  ftp->addWidget(EditFTPHost, 0, 1);
-  ftp->addWidget(EditPort, 0, 2);
-  ftp->addWidget(UpDownPort, 0, 3);
-  ftp->addWidget(MakeLabel(tr("Username :"), GroupBoxFTP), 1, 0);
-  ftp->addWidget(EditFTPUser, 1, 1, 1, 3);
-  ftp->addWidget(MakeLabel(tr("Password :"), GroupBoxFTP), 2, 0);
-  ftp->addWidget(EditFTPPasswd, 2, 1, 1, 3);
-  ftp->addWidget(MakeLabel(tr("Path :"), GroupBoxFTP), 3, 0);
-  ftp->addWidget(EditFTPPath, 3, 1, 1, 3);
-  ftp->addWidget(MakeLabel(tr("Filename :"), GroupBoxFTP), 4, 0);
-  ftp->addWidget(EditFTPFilename, 4, 1, 1, 3);
-  ftp->addWidget(CheckBoxPassive, 5, 0, 1, 2);
-  ftp->addWidget(ComboBoxFTPTls, 5, 2, 1, 2);
+  ftp->addWidget(MakeLabel(tr("Protocol :"), GroupBoxFTP), 0, 0);
+  ftp->addWidget(ComboBoxProtocol, 0, 1, 1, 3);
+  ftp->addWidget(LabelFTPHost, 1, 0);
+  ftp->addWidget(EditFTPHost, 1, 1);
+  ftp->addWidget(EditPort, 1, 2);
+  ftp->addWidget(UpDownPort, 1, 3);
+  ftp->addWidget(LabelFTPUser, 2, 0);
+  ftp->addWidget(EditFTPUser, 2, 1, 1, 3);
+  ftp->addWidget(LabelFTPPasswd, 3, 0);
+  ftp->addWidget(EditFTPPasswd, 3, 1, 1, 3);
+  ftp->addWidget(LabelFTPPath, 4, 0);
+  ftp->addWidget(EditFTPPath, 4, 1, 1, 3);
+  ftp->addWidget(LabelFTPFilename, 5, 0);
+  ftp->addWidget(EditFTPFilename, 5, 1, 1, 3);
+  ftp->addWidget(CheckBoxPassive, 6, 0, 1, 2);
+  ftp->addWidget(ComboBoxFTPTls, 6, 2, 1, 2);
+  ftp->addWidget(LabelS3Region, 7, 0);
+  ftp->addWidget(EditS3Region, 7, 1, 1, 3);
+  ftp->addWidget(LabelSFTPKeyFile, 8, 0);
+  ftp->addWidget(EditSFTPKeyFile, 8, 1, 1, 3);
 
   GroupBoxJpeg = Named(new QGroupBox(tr(" Jpeg Qual. "), page), "GroupBoxJpeg");
   TrackBarBlur = MakeSlider("TrackBarBlur", 5, 1, 1, GroupBoxJpeg);

@@ -49,6 +49,18 @@ public:
   QLineEdit* EditFTPFilename;
   QCheckBox* CheckBoxPassive;
   QComboBox* ComboBoxFTPTls;
+  // The protocol, the fields only some protocols have, and the labels that say what each field
+  // means for the chosen one.
+  QComboBox* ComboBoxProtocol;
+  QLineEdit* EditS3Region;
+  QLineEdit* EditSFTPKeyFile;
+  QLabel* LabelFTPHost;
+  QLabel* LabelFTPUser;
+  QLabel* LabelFTPPasswd;
+  QLabel* LabelFTPPath;
+  QLabel* LabelFTPFilename;
+  QLabel* LabelS3Region;
+  QLabel* LabelSFTPKeyFile;
   QGroupBox* GroupBoxJpeg;
   QSlider* TrackBarBlur;
   QLabel* LabelBlurI;

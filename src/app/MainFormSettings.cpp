@@ -33,10 +33,12 @@ PersistedControls Persisted(const MainFormControls& form) {
       0};
 }
 
-// Keys added after every earlier one; absent, they read as unticked and the first item: active
-// mode, TLS when offered.
+// Keys added after every earlier one; absent, they read as unticked, the first item and empty:
+// active mode, TLS when offered, FTP, the default region, no key file.
 PersistedControls Appended(const MainFormControls& form) {
-  return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls}, nullptr, 0};
+  return PersistedControls{{form.CheckBoxPassive, form.ComboBoxFTPTls, form.ComboBoxProtocol,
+                             form.EditS3Region, form.EditSFTPKeyFile},
+                           nullptr, 0};
 }
 
 // How surveillance tells motion; absent, the whole-picture measure at the default sensitivity.
@@ -83,6 +85,7 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
   file.WriteBool(SettingsSection, "Visible", visible);
   SaveControls(file, Appended(form));
   file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
+  file.WriteString(SettingsSection, "SFTPTrustedHostKey", state.TrustedHostKey.toUtf8());
   SaveDetection(file, form, state);
   file.UpdateFile();
 }
@@ -102,6 +105,7 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
   state.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
   state.TrustedCertificate =
       QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
+  state.TrustedHostKey = QString::fromUtf8(file.ReadString(SettingsSection, "SFTPTrustedHostKey", {}));
   // Before CheckBoxOnline, whose loading may go online.
   LoadValueControls(file, Appended(form));
   LoadCheckBoxes(file, Appended(form));

@@ -37,6 +37,8 @@
 #include "MailNotifier.h"
 #include "MainFormSettings.h"
 #include "OnlineController.h"
+#include "ProtocolFields.h"
+#include "PublishingTarget.h"
 #include "SnapshotRenderer.h"
 #include "SoundPlayer.h"
 #include "StatusTexts.h"
@@ -77,11 +79,12 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   setWindowTitle(QStringLiteral("Lorvex"));
   setWindowIcon(AppIcon());
   BuildControls(this);
+  protocolFields = std::make_unique<ProtocolFields>(*this);
   capture = std::make_unique<GstCapture>(VideoCap);
   renderer = std::make_unique<SnapshotRenderer>(*capture);
   FTP = std::make_unique<FtpClient>();
   uploads = std::make_unique<UploadCycle>(
-      PublishingControls(), state, *FTP, *connectivity_,
+      PublishingControls(), state, *connectivity_,
       [this](const QString& target) { return SaveAsJPEG(target); });
   online = std::make_unique<OnlineController>(PublishingControls(), state, *FTP, *connectivity_,
                                               *uploads);
@@ -293,7 +296,8 @@ PublishControls TMainForm::PublishingControls() const {
   return PublishControls{CheckBoxOnline,  GroupBoxFTP,    EditFTPHost, EditPort,
                          UpDownPort,      EditFTPUser,    EditFTPPasswd, EditFTPPath,
                          EditFTPFilename, CheckBoxPassive, ComboBoxFTPTls, UpDownRetry,
-                         LabelStatus,     TimerRetry,     TimerNoCon};
+                         LabelStatus,     TimerRetry,     TimerNoCon,
+                         ComboBoxProtocol, EditS3Region,  EditSFTPKeyFile};
 }
 
 SurveillanceControls TMainForm::SurveillanceGroup() const {
@@ -305,7 +309,8 @@ SurveillanceControls TMainForm::SurveillanceGroup() const {
 void TMainForm::FormDestroy() {
   online->CancelGoingOnline();
   uploads->CancelUploadWorker();
-  FTP->Disconnect();
+  if (state.Target)
+    state.Target->Disconnect();
   TimerSurv->stop();
   mail->StopMail();
   tray->Remove();

@@ -20,6 +20,7 @@ class SoundPlayer;
 class SurveillanceMonitor;
 class GstCapture;
 class OnlineController;
+class ProtocolFields;
 class UploadCycle;
 class SnapshotRenderer;
 struct SnapshotSettings;
@@ -45,6 +46,7 @@ public:
   std::unique_ptr<FtpClient> FTP;
   std::unique_ptr<UploadCycle> uploads;
   std::unique_ptr<OnlineController> online;
+  std::unique_ptr<ProtocolFields> protocolFields;
   std::unique_ptr<SoundPlayer> sound;
   std::unique_ptr<MailNotifier> mail;
   std::unique_ptr<SurveillanceMonitor> surveillance;

@@ -32,3 +32,17 @@ void LocalFile::SendTo(Socket& data, Socket::Deadline deadline) const {
     offset += got;
   }
 }
+
+std::string LocalFile::Contents() const {
+  std::string bytes;
+  char chunk[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(descriptor_, chunk, sizeof chunk, offset);
+    if (got == 0)
+      return bytes;
+    if (got < 0)
+      throw NetError("Cannot read the local file");
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}

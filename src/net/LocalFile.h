@@ -15,6 +15,8 @@ public:
   LocalFile& operator=(const LocalFile&) = delete;
 
   std::size_t Size() const;
+  // All its bytes, for a request that carries them in one piece.
+  std::string Contents() const;
   // Its bytes through the connection, start to end, however often it is sent.
   void SendTo(Socket& data, Socket::Deadline deadline) const;
 

@@ -133,6 +133,13 @@ void Socket::Close() {
   buffer_.clear();
 }
 
+int Socket::Release() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  Close();
+  return descriptor;
+}
+
 void Socket::Wait(short events, Deadline deadline, const char* what) {
   switch (abort_->WaitFor(descriptor_, events, deadline)) {
   case AbortSignal::Wait::Ready:

@@ -62,6 +62,8 @@ public:
   bool IdleAndOpen();
   bool IsOpen() const { return descriptor_ >= 0; }
   void Close();
+  // Hands a connection in clear over to a library that speaks the protocol on it and closes it.
+  int Release();
 
   SocketAddress LocalAddress() const;
   SocketAddress PeerAddress() const;

@@ -14,15 +14,17 @@
 #include "Connectivity.h"
 #include "DateTimeText.h"
 #include "FieldColor.h"
-#include "FtpClient.h"
+#include "HostKeyQuestion.h"
 #include "LineBreak.h"
 #include "PublishLog.h"
 #include "PublishState.h"
+#include "PublishingTargets.h"
 #include "StatusTexts.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
 #include "UploadFileName.h"
 #include "UntrustedCertificate.h"
+#include "UntrustedHostKey.h"
 #include "WithoutSecrets.h"
 
 OnlineController::OnlineController(const PublishControls& controls, PublishState& state,
@@ -79,7 +81,8 @@ void OnlineController::ShowGoingOnline(bool going) {
 void OnlineController::StopPublishing() {
   CancelGoingOnline();
   cycle_.CancelUploadWorker();
-  ftp_.Disconnect();
+  if (state_.Target)
+    state_.Target->Disconnect();
   controls_.TimerRetry->stop();
   qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
 }
@@ -94,47 +97,60 @@ void OnlineController::CancelGoingOnline() {
     ShowGoingOnline(false);
 }
 
+PublishAccount OnlineController::Account() const {
+  PublishAccount account;
+  account.protocol =
+      static_cast<PublishAccount::Protocol>(std::max(0, controls_.ComboBoxProtocol->currentIndex()));
+  account.host = controls_.EditFTPHost->text();
+  account.port = controls_.UpDownPort->Position();
+  account.user = controls_.EditFTPUser->text();
+  account.password = controls_.EditFTPPasswd->text();
+  if (account.protocol == PublishAccount::Protocol::Ftp && account.user.isEmpty()) {  // a guest login
+    account.user = QStringLiteral("anonymous");
+    account.password = QStringLiteral("guestuser");
+  }
+  account.path = controls_.EditFTPPath->text();
+  account.passive = controls_.CheckBoxPassive->isChecked();
+  account.tls = controls_.ComboBoxFTPTls->currentIndex();
+  account.region = controls_.EditS3Region->text();
+  account.keyFile = controls_.EditSFTPKeyFile->text();
+  account.trustedCertificate = state_.TrustedCertificate;
+  account.trustedHostKey = state_.TrustedHostKey;
+  account.periodSeconds = controls_.UpDownRetry->Position();
+  return account;
+}
+
 void OnlineController::GoOnline() {
   state_.UploadCount = 0;
   state_.UploadedBytes = 0;
-  const QString host = controls_.EditFTPHost->text();
-  std::string user = controls_.EditFTPUser->text().toStdString();
-  std::string password = controls_.EditFTPPasswd->text().toStdString();
-  if (user.empty()) {  // a guest login
-    user = "anonymous";
-    password = "guestuser";
-  }
   if (controls_.EditFTPFilename->text().isEmpty())
     controls_.EditFTPFilename->setText(QStringLiteral("webcam.jpg"));
-  const std::string path = controls_.EditFTPPath->text().toStdString();
   try {
-    // A line break in any of these would inject an FTP command: refused before anything is sent.
-    ftp_.SetServer(host.toStdString(), controls_.UpDownPort->Position(), user, password);
-    RequireOneLine(path, "FTP path");
+    // A field that cannot be right is refused before anything is sent.
+    state_.Target = MakePublishingTarget(Account(), ftp_);
     RequireOneLine(controls_.EditFTPFilename->text().toStdString(), "FTP file name");
   } catch (const std::exception&) {
     controls_.CheckBoxOnline->setChecked(false);
     throw;
   }
   ShowGoingOnline(true);
-  ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
-  Connect(host, path);
+  Connect(controls_.EditFTPHost->text());
 }
 
-void OnlineController::Connect(const QString& host, const std::string& path) {
-  ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, controls_.ComboBoxFTPTls->currentIndex())),
-                   TrustedFingerprint(host));
-  job_.Start([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); },
-             [this, host, path](std::exception_ptr error) { Connected(host, path, error); });
+void OnlineController::Connect(const QString& host) {
+  const std::shared_ptr<PublishingTarget> target = state_.Target;
+  job_.Start([target] { target->Connect(); }, [target] { target->Abort(); },
+             [this, host](std::exception_ptr error) { Connected(host, error); });
 }
 
-void OnlineController::Connected(const QString& host, const std::string& path,
-                                 std::exception_ptr error) {
+void OnlineController::Connected(const QString& host, std::exception_ptr error) {
   if (error) {
     try {
       std::rethrow_exception(error);
     } catch (const UntrustedCertificate&) {
-      AskAboutCertificate(host, path, error);
+      AskToTrustServer(host, error);
+    } catch (const UntrustedHostKey&) {
+      AskToTrustServer(host, error);
     } catch (...) {
       Failed(host, error);
     }
@@ -144,7 +160,8 @@ void OnlineController::Connected(const QString& host, const std::string& path,
   state_.OnlineSinceText =
       StatusTexts::OnlineSincePrefix() + DateTimeText(QDateTime::currentDateTime(), QLocale());
   controls_.LabelStatus->setText(state_.OnlineSinceText);
-  job_.Start([this, path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); },
+  const std::shared_ptr<PublishingTarget> target = state_.Target;
+  job_.Start([target] { target->OpenPath(); }, [target] { target->Abort(); },
              [this, host](std::exception_ptr error) {
                if (error)
                  Failed(host, error);
@@ -153,24 +170,46 @@ void OnlineController::Connected(const QString& host, const std::string& path,
              });
 }
 
-void OnlineController::AskAboutCertificate(const QString& host, const std::string& path,
-                                           std::exception_ptr refused) {
+void OnlineController::AskToTrustServer(const QString& host, std::exception_ptr refused) {
+  QWidget* window = controls_.CheckBoxOnline->window();
   try {
     std::rethrow_exception(refused);
   } catch (const UntrustedCertificate& certificate) {
+    const QString server = QString::fromStdString(certificate.Host());
     const QString fingerprint = QString::fromStdString(certificate.Sha256());
-    question_ = AskToTrust(controls_.CheckBoxOnline->window(), certificate,
-                           [this, host, path, fingerprint, refused](bool trusted) {
-                             if (!trusted) {
-                               Failed(host, refused);
-                               return;
-                             }
-                             state_.TrustedCertificate = host + u' ' + fingerprint;
-                             qCInfo(PublishLog).noquote()
-                                 << "Certificate" << fingerprint << "trusted for" << host;
-                             Connect(host, path);
-                           });
+    question_ = AskToTrust(window, certificate, [this, host, refused, server, fingerprint](bool trusted) {
+      if (!trusted) {
+        Failed(host, refused);
+        return;
+      }
+      state_.TrustedCertificate = server + u' ' + fingerprint;
+      qCInfo(PublishLog).noquote() << "Certificate" << fingerprint << "trusted for" << server;
+      ConnectTrusted(host);
+    });
+  } catch (const UntrustedHostKey& key) {
+    const QString server = QString::fromStdString(key.Server());
+    const QString fingerprint = QString::fromStdString(key.Fingerprint());
+    question_ = AskToTrust(window, key, [this, host, refused, server, fingerprint](bool trusted) {
+      if (!trusted) {
+        Failed(host, refused);
+        return;
+      }
+      state_.TrustedHostKey = server + u' ' + fingerprint;
+      qCInfo(PublishLog).noquote() << "Host key" << fingerprint << "trusted for" << server;
+      ConnectTrusted(host);
+    });
   }
+}
+
+void OnlineController::ConnectTrusted(const QString& host) {
+  state_.Target->Disconnect();
+  try {
+    state_.Target = MakePublishingTarget(Account(), ftp_);
+  } catch (...) {
+    Failed(host, std::current_exception());
+    return;
+  }
+  Connect(host);
 }
 
 void OnlineController::Online() {
@@ -178,8 +217,7 @@ void OnlineController::Online() {
   ++state_.OnlineCount;
   state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
   controls_.TimerRetry->start();
-  qCInfo(PublishLog).noquote() << "Online at" << ServerName()
-                               << (ftp_.Encrypted() ? "over TLS" : "in clear");
+  qCInfo(PublishLog).noquote() << "Online at" << ServerName() << state_.Target->Manner();
   ShowGoingOnline(false);
 }
 
@@ -199,13 +237,10 @@ void OnlineController::Failed(const QString& host, std::exception_ptr error) {
   controls_.LabelStatus->setToolTip(reason);
 }
 
-std::string OnlineController::TrustedFingerprint(const QString& host) const {
-  const qsizetype space = state_.TrustedCertificate.lastIndexOf(u' ');
-  if (space < 0 || state_.TrustedCertificate.left(space) != host)
-    return {};
-  return state_.TrustedCertificate.mid(space + 1).toStdString();
-}
-
 QString OnlineController::ServerName() const {
+  // An endpoint's address names its own port; the port field is the host name's.
+  const auto protocol = static_cast<PublishAccount::Protocol>(controls_.ComboBoxProtocol->currentIndex());
+  if (protocol == PublishAccount::Protocol::S3 || protocol == PublishAccount::Protocol::WebDav)
+    return controls_.EditFTPHost->text();
   return controls_.EditFTPHost->text() + u':' + QString::number(controls_.UpDownPort->Position());
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "PublishAccount.h"
 #include "PublishControls.h"
 #include "WorkerJob.h"
 
@@ -15,10 +16,10 @@ class QMessageBox;
 class UploadCycle;
 struct PublishState;
 
-// Turns publishing on and off as CheckBoxOnline says: connects and logs in to the FTP server,
-// changes to the path and starts the upload cycle, or stops it all; retries every two seconds
-// while there is no internet connection. The login and the directory change run on a worker; the
-// box cannot be turned over until going online has ended one way or the other.
+// Turns publishing on and off as CheckBoxOnline says: connects and logs in to the server of the
+// chosen protocol, opens the path and starts the upload cycle, or stops it all; retries every two
+// seconds while there is no internet connection. The login and the opening of the path run on a
+// worker; the box cannot be turned over until going online has ended one way or the other.
 class OnlineController {
 public:
   OnlineController(const PublishControls& controls, PublishState& state, FtpClient& ftp,
@@ -40,17 +41,19 @@ private:
   void MirrorBox();
   void ShowGoingOnline(bool going);
   void GoOnline();
-  // Connects and logs in on the worker; a certificate the system does not trust is put to the
-  // user, and once trusted is kept for the host.
-  void Connect(const QString& host, const std::string& path);
-  void Connected(const QString& host, const std::string& path, std::exception_ptr error);
-  void AskAboutCertificate(const QString& host, const std::string& path, std::exception_ptr refused);
+  // The account as the fields say now.
+  PublishAccount Account() const;
+  // Connects and logs in on the worker; a certificate or host key the user has not trusted is
+  // put to the user, and once trusted is kept for the server.
+  void Connect(const QString& host);
+  void Connected(const QString& host, std::exception_ptr error);
+  void AskToTrustServer(const QString& host, std::exception_ptr refused);
+  // Again, with what the user trusted now.
+  void ConnectTrusted(const QString& host);
   void Online();
   void Failed(const QString& host, std::exception_ptr error);
-  // The fingerprint the user trusted for the host, empty when none.
-  std::string TrustedFingerprint(const QString& host) const;
   void StopPublishing();
-  // Host and port, for the log.
+  // Host and port, or the endpoint's address, for the log.
   QString ServerName() const;
 
   PublishControls controls_;

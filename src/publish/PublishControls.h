@@ -25,4 +25,7 @@ struct PublishControls {
   QLabel* LabelStatus;
   QTimer* TimerRetry;
   QTimer* TimerNoCon;
+  QComboBox* ComboBoxProtocol;
+  QLineEdit* EditS3Region;
+  QLineEdit* EditSFTPKeyFile;
 };

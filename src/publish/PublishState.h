@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+class PublishingTarget;
 
 // The part of the main window's state that going online and the upload cycle keep. Touched on
 // the user-interface thread only.
@@ -15,4 +18,8 @@ struct PublishState {
   std::int32_t NoConnectionRetries = 0;
   // The FTP server certificate the user trusted: "<host> <SHA-256 fingerprint>", empty when none.
   QString TrustedCertificate;
+  // The SSH host key the user trusted: "<host>:<port> SHA256:...", empty when none.
+  QString TrustedHostKey;
+  // Where the pictures go while online; a running store holds it too.
+  std::shared_ptr<PublishingTarget> Target;
 };

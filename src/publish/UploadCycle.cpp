@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "Connectivity.h"
-#include "FtpClient.h"
 #include "PublishLog.h"
 #include "PublishState.h"
+#include "PublishingTarget.h"
 #include "StatusTexts.h"
 #include "WithoutSecrets.h"
 
@@ -21,11 +21,10 @@ std::int32_t FileSizeOf(const QString& path) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(status.st_size));
 }
 
-UploadCycle::UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
+UploadCycle::UploadCycle(const PublishControls& controls, PublishState& state,
                          Connectivity& connectivity, Render render)
     : controls_(controls),
       state_(state),
-      ftp_(ftp),
       connectivity_(connectivity),
       render_(std::move(render)) {}
 
@@ -35,7 +34,7 @@ UploadCycle::~UploadCycle() {
 
 void UploadCycle::TimerRetryTimer() {
   // The timer is stopped while an upload runs; a tick from elsewhere must not start a second one.
-  if (UploadRunning() || !connectivity_.IsInternetConnected())
+  if (UploadRunning() || !state_.Target || !connectivity_.IsInternetConnected())
     return;
   controls_.TimerRetry->stop();
   if (!render_(state_.UploadFile)) {
@@ -43,9 +42,10 @@ void UploadCycle::TimerRetryTimer() {
     return;
   }
   runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
-  const Job job{QFile::encodeName(state_.UploadFile).toStdString(),
+  runningTarget_ = state_.Target;
+  const Job job{state_.Target,
+                QFile::encodeName(state_.UploadFile).toStdString(),
                 controls_.EditFTPFilename->text().toStdString(),
-                controls_.EditFTPPath->text().toStdString(),
                 controls_.EditFTPHost->text(),
                 controls_.EditFTPPasswd->text(),
                 runningCancelled_};
@@ -53,19 +53,19 @@ void UploadCycle::TimerRetryTimer() {
 }
 
 void UploadCycle::Reconnect(const Job& job) {
-  if (ftp_.Connected())
+  if (job.target->Connected())
     return;
   try {
     // Back into the chosen path: the login directory is not where the picture belongs.
-    ftp_.ConnectAndLogin();
-    ftp_.ChangeDir(job.path);
+    job.target->Connect();
+    job.target->OpenPath();
     qCInfo(PublishLog).noquote() << "Reconnected to" << job.host;
   } catch (const std::exception& error) {
     qCWarning(PublishLog).noquote() << "Reconnecting to" << job.host
                                     << "failed:" << LogText(error.what(), job.password);
     // Closed, so the store fails too rather than landing in the wrong directory; the next tick
     // tries again.
-    ftp_.Disconnect();
+    job.target->Disconnect();
   }
 }
 
@@ -73,7 +73,7 @@ void UploadCycle::UploadWorker(const Job& job) {
   std::optional<std::string> failure;
   try {
     Reconnect(job);
-    ftp_.Store(job.localFile, job.remoteName);
+    job.target->Store(job.localFile, job.remoteName);
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -91,7 +91,6 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
     controls_.LabelStatus->setToolTip(LogText(*failure, job.password));
   } else {
     controls_.LabelStatus->setToolTip({});
-    LogSessionChanges();
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
@@ -105,25 +104,11 @@ void UploadCycle::RearmTimer() {
     controls_.TimerRetry->start();
 }
 
-void UploadCycle::LogSessionChanges() {
-  if (ftp_.Passive() && !passiveLogged_)
-    qCInfo(PublishLog) << "Storing over passive data connections";
-  const FtpClient::Naming naming = ftp_.StoreNaming();
-  if (naming != loggedNaming_ && naming == FtpClient::Naming::VisibleTemporary)
-    qCWarning(PublishLog) << "The server refuses names beginning with a dot: storing under a "
-                             "temporary name without one";
-  if (naming != loggedNaming_ && naming == FtpClient::Naming::Direct)
-    qCWarning(PublishLog) << "The server refuses temporary names or renames: storing directly "
-                             "under the file's name";
-  passiveLogged_ = ftp_.Passive();
-  loggedNaming_ = naming;
-}
-
 void UploadCycle::CancelUploadWorker() {
   if (!UploadThread.joinable())
     return;
   *runningCancelled_ = true;
-  ftp_.Abort();
+  runningTarget_->Abort();
   UploadThread.join();
 }
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "FtpClient.h"
 #include "PublishControls.h"
 
 class Connectivity;
+class PublishingTarget;
 struct PublishState;
 
 // While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
-// the server from a worker thread, which first logs in again when the server closed the session;
+// the publishing target from a worker thread, which first logs in again when the server closed the session;
 // the result counts the upload and re-arms the timer. A period
 // without a picture stores nothing: an old file must not go out under a new time.
 class UploadCycle : public QObject {
@@ -24,8 +24,8 @@ public:
   // False when it had no picture to write.
   using Render = std::function<bool(const QString& target)>;
 
-  UploadCycle(const PublishControls& controls, PublishState& state, FtpClient& ftp,
-              Connectivity& connectivity, Render render);
+  UploadCycle(const PublishControls& controls, PublishState& state, Connectivity& connectivity,
+              Render render);
   ~UploadCycle() override;
 
   void TimerRetryTimer();
@@ -35,10 +35,10 @@ public:
 
 private:
   struct Job {
+    std::shared_ptr<PublishingTarget> target;
     std::string localFile;
     std::string remoteName;
-    // Where the picture belongs, for a reconnect; and the host and password, for its log line.
-    std::string path;
+    // The host and password, for its log line.
     QString host;
     QString password;
     std::shared_ptr<std::atomic<bool>> cancelled;
@@ -49,20 +49,16 @@ private:
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
   void RearmTimer();
-  // A session that went passive or changed how it names its stores leaves one line in the log.
-  void LogSessionChanges();
   // An error's text for the log, the password masked.
   static QString LogText(const std::string& error, const QString& password);
 
   PublishControls controls_;
   PublishState& state_;
-  FtpClient& ftp_;
   Connectivity& connectivity_;
   Render render_;
   std::thread UploadThread;
   std::shared_ptr<std::atomic<bool>> runningCancelled_;
-  bool passiveLogged_ = false;
-  FtpClient::Naming loggedNaming_ = FtpClient::Naming::HiddenTemporary;
+  std::shared_ptr<PublishingTarget> runningTarget_;
 };
 
 // The size of the file or directory in bytes (its low 32 bits), or -1 when there is none.

@@ -99,7 +99,11 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "Visible=1\r\n"
             "CheckBoxPassive=0\r\n"
             "ComboBoxFTPTls=0\r\n"
+            "ComboBoxProtocol=0\r\n"
+            "EditS3Region=us-east-1\r\n"
+            "EditSFTPKeyFile=\r\n"
             "FTPTrustedCertificate=\r\n"
+            "SFTPTrustedHostKey=\r\n"
             "ComboBoxSurvDetect=0\r\n"
             "EditSurvMinArea=0.3\r\n"
             "SurvIgnoreAreas=\r\n"
@@ -130,6 +134,9 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
     form.ComboBoxSurvDetect->setCurrentIndex(1);
     form.EditSurvMinArea->setText(QStringLiteral("0.85"));
     form.state.IgnoredAreas = {QRectF(0.1, 0.2, 0.3, 0.4), QRectF(0.5, 0, 0.5, 1)};
+    form.ComboBoxProtocol->setCurrentIndex(1);
+    form.EditSFTPKeyFile->setText(QStringLiteral("/home/me/.ssh/id_ed25519"));
+    form.state.TrustedHostKey = QStringLiteral("nas.example.org:22 SHA256:abc");
     form.state.BandColor = MakeColorValue(0x40, 0x80, 0xC0);
     form.state.CaptionFont.font.setFamily(QStringLiteral("DejaVu Serif"));
     form.state.CaptionFont.font.setPointSize(15);
@@ -157,6 +164,10 @@ TEST_F(MainFormSettingsTest, SettingsSurviveARestart) {
   EXPECT_EQ(form.ComboBoxSurvDetect->currentText(), QStringLiteral("People and objects"));
   EXPECT_EQ(form.EditSurvMinArea->text(), QStringLiteral("0.85"));
   EXPECT_EQ(form.state.IgnoredAreas, (QList<QRectF>{QRectF(0.1, 0.2, 0.3, 0.4), QRectF(0.5, 0, 0.5, 1)}));
+  EXPECT_EQ(form.ComboBoxProtocol->currentText(), QStringLiteral("SFTP"));
+  EXPECT_EQ(form.LabelFTPPath->text(), QStringLiteral("Folder :"));
+  EXPECT_EQ(form.EditSFTPKeyFile->text(), QStringLiteral("/home/me/.ssh/id_ed25519"));
+  EXPECT_EQ(form.state.TrustedHostKey, QStringLiteral("nas.example.org:22 SHA256:abc"));
   EXPECT_EQ(form.state.BandColor, 0x00C08040u);
   EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
   EXPECT_EQ(form.state.CaptionFont.font.family(), QStringLiteral("DejaVu Serif"));

@@ -22,10 +22,11 @@ public:
         form.CheckBoxOnline,  form.GroupBoxFTP,     form.EditFTPHost,    form.EditPort,
         form.UpDownPort,      form.EditFTPUser,     form.EditFTPPasswd,  form.EditFTPPath,
         form.EditFTPFilename, form.CheckBoxPassive, form.ComboBoxFTPTls, form.UpDownRetry,
-        form.LabelStatus,     form.TimerRetry,      form.TimerNoCon};
+        form.LabelStatus,     form.TimerRetry,      form.TimerNoCon,     form.ComboBoxProtocol,
+        form.EditS3Region,    form.EditSFTPKeyFile};
     form.online.reset();  // it holds the cycle
     form.uploads = std::make_unique<UploadCycle>(
-        controls, form.state, *form.FTP, connectivity,
+        controls, form.state, connectivity,
         [this](const QString& target) { return Render(target); });
     form.online = std::make_unique<OnlineController>(controls, form.state, *form.FTP,
                                                      connectivity, *form.uploads);
