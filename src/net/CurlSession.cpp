@@ -28,7 +28,7 @@ struct CurlSession::Transfer {
   std::string body;
   bool tooLong = false;
   X509* leaf = nullptr;  // the server's certificate, kept when it was refused
-  std::string refusal;
+  long refusal = X509_V_OK;  // the verify step's verdict, when it refused
 
   ~Transfer() { X509_free(leaf); }
 
@@ -55,8 +55,8 @@ struct CurlSession::Transfer {
       X509_up_ref(transfer->leaf);
     }
     if (transfer->trustedFingerprint.empty()) {
-      if (!systemVerdict && transfer->refusal.empty())
-        transfer->refusal = X509_verify_cert_error_string(X509_STORE_CTX_get_error(store));
+      if (!systemVerdict && transfer->refusal == X509_V_OK)
+        transfer->refusal = X509_STORE_CTX_get_error(store);
       return systemVerdict;
     }
     if (depth > 0 ||
@@ -65,7 +65,7 @@ struct CurlSession::Transfer {
       X509_STORE_CTX_set_error(store, X509_V_OK);
       return 1;
     }
-    transfer->refusal = "not the certificate trusted for this host";
+    transfer->refusal = X509_V_ERR_CERT_REJECTED;
     return 0;
   }
 
@@ -218,7 +218,7 @@ void CurlSession::Wait(Transfer& transfer) {
     return;
   if (result == CURLE_PEER_FAILED_VERIFICATION && transfer.leaf)
     throw UntrustedCertificate(transfer.host, transfer.leaf,
-                               transfer.refusal.empty() ? "it is not for this host name" : transfer.refusal,
+                               transfer.refusal == X509_V_OK ? X509_V_ERR_HOSTNAME_MISMATCH : transfer.refusal,
                                trustedCertificate_);
   if (transfer.tooLong || result == CURLE_FILESIZE_EXCEEDED)
     throw NetError("The reply of " + transfer.host + " is too long");
