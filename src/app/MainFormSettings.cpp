@@ -62,6 +62,7 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
   file.WriteBool(SettingsSection, "Visible", visible);
   SaveControls(file, Appended(form));
   file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
+  file.WriteString(SettingsSection, "CaptureDeviceName", state.CaptureDeviceName.toUtf8());
   file.UpdateFile();
 }
 
@@ -80,6 +81,9 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
   state.StartVisible = file.ReadBool(SettingsSection, "Visible", true);
   state.TrustedCertificate =
       QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
+  // A line break cannot be stored: it stands for the key's absence.
+  const QByteArray deviceName = file.ReadString(SettingsSection, "CaptureDeviceName", "\n");
+  state.CaptureDeviceName = deviceName == "\n" ? QString() : QString::fromUtf8(deviceName);
   // Before CheckBoxOnline, whose loading may go online.
   LoadValueControls(file, Appended(form));
   LoadCheckBoxes(file, Appended(form));

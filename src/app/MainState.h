@@ -10,6 +10,9 @@
 // user-interface thread only.
 struct MainState : PublishState, SurveillanceState {
   QString CaptureFile;
+  // The chosen camera's name; null when the settings file has none (it then knows the camera by
+  // its place in the list only).
+  QString CaptureDeviceName;
   TextFont CaptionFont;
   ColorValue BandColor = ColorBlack;
   QString CaptionText;

@@ -167,6 +167,8 @@ void TMainForm::ConnectHandlers() {
           Guarded([this] { ButtonSurvLocalPathClick(); }));
   connect(ButtonSurvSound, &QToolButton::clicked, this,
           Guarded([this] { ButtonSurvSoundClick(); }));
+  connect(ComboBoxDriver, &QComboBox::activated, this,
+          Guarded([this] { capture->ChooseAndStart(ComboBoxDriver->currentIndex()); }));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
 }
 
@@ -195,7 +197,12 @@ void TMainForm::FormCreate() {
   CheckBoxATxtClick();
   fontDialogFont = state.CaptionFont;
   colorDialogColor = state.BandColor;
-  capture->SetDriverIndex(ComboBoxDriver->currentIndex());
+  // The camera is known by its name; only a settings file from before names knows its place.
+  if (state.CaptureDeviceName.isEmpty())
+    capture->SetDriverIndex(ComboBoxDriver->currentIndex());
+  else
+    capture->SetDriverName(state.CaptureDeviceName);
+  ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
   capture->StartVideoPreview();
 }
 
@@ -219,6 +226,7 @@ void TMainForm::ApplyFirstRunValues() {
 }
 
 void TMainForm::SaveFormConfig() {
+  state.CaptureDeviceName = capture->DriverName();
   MainFormSettings::SaveFormConfig(*this, state, isVisible(), settingsFile_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "PipeWireSocket.h"
 #include "VideoSourceMonitor.h"
 
 namespace {
@@ -48,6 +49,8 @@ GstElement* CreateSource(GstDevice* device) {
   GstElement* source = gst_device_create_element(device, nullptr);
   if (source && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "always-copy"))
     g_object_set(source, "always-copy", TRUE, nullptr);
+  if (source)
+    PipeWireSocket::GiveOwnConnection(source);
   return source;
 }
 
