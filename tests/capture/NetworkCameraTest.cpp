@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "GstCapture.h"
+#include "NetworkCamera.h"
+#include "ServerProcess.h"
+
+namespace {
+
+std::unique_ptr<ServerProcess> RtspServer(const QString& codec, int port = 0) {
+  QStringList arguments{TestServersDir() + QStringLiteral("/rtsp_server.py"), codec};
+  if (port != 0)
+    arguments << QStringLiteral("--port") << QString::number(port);
+  return std::make_unique<ServerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
+}
+
+QString RtspUrl(const ServerProcess& server) {
+  return QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(server.Port());
+}
+
+// A short recording of a moving picture, made by GStreamer itself.
+QString RecordClip(const QTemporaryDir& dir) {
+  const QString file = dir.path() + QStringLiteral("/clip.mp4");
+  QProcess launch;
+  launch.start(QStringLiteral("gst-launch-1.0"),
+               QStringLiteral("-q videotestsrc num-buffers=20 pattern=ball ! "
+                              "video/x-raw,width=320,height=240,framerate=10/1 ! x264enc ! "
+                              "mp4mux ! filesink location=%1")
+                   .arg(file)
+                   .split(u' '));
+  return launch.waitForFinished(60000) && launch.exitCode() == 0 ? file : QString();
+}
+
+class NetworkCameraTest : public testing::Test {
+protected:
+  void SetUp() override { area.setFixedSize(352, 288); }
+
+  // A capture without local cameras, showing the one network camera.
+  std::unique_ptr<GstCapture> Open(const NetworkCamera& camera) {
+    auto capture = std::make_unique<GstCapture>(&area, [] { return QList<CaptureDriver>{}; });
+    capture->SetNetworkCameras({camera});
+    capture->SetSingleImageFile(dir.path() + QStringLiteral("/Capture.bmp"));
+    capture->SetDriverName(camera.name);
+    return capture;
+  }
+
+  QWidget area;
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(NetworkCameraTest, RtspAndFileCamerasGiveFrames) {
+  QTemporaryDir clips;
+  const QString clip = RecordClip(clips);
+  ASSERT_FALSE(clip.isEmpty());
+  const auto h264 = RtspServer(QStringLiteral("h264"));
+  const struct {
+    const char* name;
+    QString url;
+  } cases[] = {
+      {"RTSP H.264", RtspUrl(*h264)},
+      {"Recording", QUrl::fromLocalFile(clip).toString()},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    auto capture = Open(NetworkCamera::FromTyped(QString::fromUtf8(each.name), each.url, {}, {}));
+    EXPECT_EQ(capture->ListCaptureDrivers(), QStringList{QString::fromUtf8(each.name)});
+    capture->StartVideoPreview();
+    ASSERT_TRUE(capture->Connected());
+    // Frames keep coming: the recording starts again at its end (two seconds long).
+    for (int grab = 0; grab < 4; ++grab) {
+      QTest::qWait(1000);
+      ASSERT_TRUE(capture->GrabLiveFrame()) << grab;
+      ASSERT_TRUE(capture->SaveFrameToFile());
+      EXPECT_EQ(QImage(capture->SingleImageFile()).size(), QSize(320, 240));
+    }
+    EXPECT_TRUE(capture->Notice().isEmpty());
+  }
+}
+
+// The server goes away and comes back on the same port: the loss is shown at once, with nothing
+// grabbed meanwhile, and the picture returns by itself.
+TEST_F(NetworkCameraTest, ALostServerIsShownAndTheCameraReturnsByItself) {
+  auto server = RtspServer(QStringLiteral("h264"));
+  const int port = server->Port();
+  auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Garden"), RtspUrl(*server), {}, {}));
+  capture->StartVideoPreview();
+  ASSERT_TRUE(capture->Connected());
+
+  server.reset();
+  QElapsedTimer lost;
+  lost.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
+  EXPECT_LT(lost.elapsed(), 2500);
+  EXPECT_TRUE(capture->Notice().startsWith(QStringLiteral("No picture from Garden: ")));
+  EXPECT_FALSE(capture->GrabLiveFrame());
+  QTest::qWait(3000);
+
+  server = RtspServer(QStringLiteral("h264"), port);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return capture->Connected(); }, 20000)) << capture->Notice().toStdString();
+  EXPECT_TRUE(capture->GrabLiveFrame());
+}
+
+// A user name and password typed into the URL are moved into their fields.
+TEST(NetworkCamera, CredentialsTypedIntoTheUrlAreTakenOut) {
+  const struct {
+    QString url, user, password;
+    QString wantUrl, wantUser, wantPassword;
+  } cases[] = {
+      {"rtsp://ann:s3cret@192.0.2.7:554/live", {}, {}, "rtsp://192.0.2.7:554/live", "ann", "s3cret"},
+      {"http://ann:p%40ss@cam.example/mjpg", {}, {}, "http://cam.example/mjpg", "ann", "p@ss"},
+      {"rtsp://bob:typed@192.0.2.7/live", "ann", "kept", "rtsp://192.0.2.7/live", "ann", "kept"},
+      {"rtsp://192.0.2.7/live", "ann", "pw", "rtsp://192.0.2.7/live", "ann", "pw"},
+  };
+  for (const auto& each : cases) {
+    const NetworkCamera camera =
+        NetworkCamera::FromTyped(QStringLiteral("Door"), each.url, each.user, each.password);
+    EXPECT_EQ(camera.url, each.wantUrl);
+    EXPECT_EQ(camera.user, each.wantUser);
+    EXPECT_EQ(camera.password, each.wantPassword);
+    EXPECT_FALSE(camera.url.contains(each.wantPassword));
+    EXPECT_TRUE(camera.Usable());
+  }
+  EXPECT_FALSE(NetworkCamera::FromTyped(QStringLiteral("x"), QStringLiteral("ftp://h/x"), {}, {}).Usable());
+  EXPECT_FALSE(NetworkCamera::FromTyped(QStringLiteral("x"), QStringLiteral("rtsp:///x"), {}, {}).Usable());
+}
