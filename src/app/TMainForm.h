@@ -80,6 +80,9 @@ public:
   void SpeedButtonSurvCFGClick();
   void ButtonSurvLocalPathClick();
   void ButtonSurvSoundClick();
+  // A camera picked in the list: started; the last entry adds a network camera, and picking the
+  // running network camera again opens it for a change or its removal.
+  void ComboBoxDriverSelect();
   void FormShow();
   // Whether a tray took the icon at start-up: without one, hiding would strand the user.
   bool TrayUsable() const { return trayUsable_; }
@@ -94,6 +97,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void FillCameraList(const QStringList& drivers);
+  void EditNetworkCamera(int existing);
   void ConnectHandlers();
   void RemoveLeftoverUploadFiles();
   void ApplyFirstRunValues();

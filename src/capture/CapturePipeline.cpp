@@ -88,7 +88,6 @@ QString Reason(const GError* error) {
         return QStringLiteral("not found");
       case GST_RESOURCE_ERROR_OPEN_READ:
       case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-      case GST_RESOURCE_ERROR_READ:
         return QStringLiteral("no answer");
       default:
         break;

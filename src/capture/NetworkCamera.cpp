@@ -80,7 +80,8 @@ GstElement* CreateSource(const NetworkCamera& camera) {
     return nullptr;
   }
   if (scheme == u"file") {
-    g_object_set(source, "location", url.toLocalFile().toUtf8().constData(), nullptr);
+    // The path alone: a host (localhost) does not make it a share of another machine.
+    g_object_set(source, "location", url.path().toUtf8().constData(), nullptr);
   } else {
     g_object_set(source, "location", camera.url.toUtf8().constData(), nullptr);
     if (!camera.user.isEmpty())
@@ -112,7 +113,7 @@ bool NetworkCamera::Usable() const {
   const QUrl parsed(url);
   const QString scheme = parsed.scheme().toLower();
   if (scheme == u"file")
-    return !parsed.toLocalFile().isEmpty();
+    return !parsed.path().isEmpty();
   return (scheme == u"rtsp" || scheme == u"rtsps" || scheme == u"http" || scheme == u"https") &&
          !parsed.host().isEmpty();
 }

@@ -100,6 +100,8 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "CheckBoxPassive=0\r\n"
             "ComboBoxFTPTls=0\r\n"
             "FTPTrustedCertificate=\r\n"
+            "CaptureDeviceName=\r\n"
+            "NetworkCameraCount=0\r\n"
             "EditSMTPIP=\r\n"
             "EditSMTPUser=\r\n"
             "EditSMTPPwd=\r\n"

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,7 +12,11 @@
 #include <QWidget>
 #include <memory>
 
+#include "ErrorCollector.h"
+#include "FormEnvironment.h"
 #include "GstCapture.h"
+#include "NetworkCameraDialog.h"
+#include "TMainForm.h"
 #include "NetworkCamera.h"
 #include "ServerProcess.h"
 
@@ -131,4 +139,72 @@ TEST(NetworkCamera, CredentialsTypedIntoTheUrlAreTakenOut) {
   }
   EXPECT_FALSE(NetworkCamera::FromTyped(QStringLiteral("x"), QStringLiteral("ftp://h/x"), {}, {}).Usable());
   EXPECT_FALSE(NetworkCamera::FromTyped(QStringLiteral("x"), QStringLiteral("rtsp:///x"), {}, {}).Usable());
+}
+
+namespace {
+
+// Picks the list's entry as a user does and returns the dialog it opens, if any.
+NetworkCameraDialog* Pick(TMainForm& form, int index) {
+  form.ComboBoxDriver->setCurrentIndex(index);
+  emit form.ComboBoxDriver->activated(index);
+  return form.findChild<NetworkCameraDialog*>();
+}
+
+void Type(NetworkCameraDialog* dialog, const char* field, const QString& text) {
+  dialog->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(text);
+}
+
+}  // namespace
+
+// "Add network camera..." takes a recording by its URL with a password typed into it: the
+// password leaves the URL, is scrambled in the settings file, and the camera is kept by name
+// across a restart; opened again with the camera running, the dialog removes it.
+TEST(NetworkCameraForm, AddedKeptAcrossAStartAndRemoved) {
+  QTemporaryDir clips;
+  const QString clip = RecordClip(clips);
+  ASSERT_FALSE(clip.isEmpty());
+  FormEnvironment environment;
+  ErrorCollector errors;
+  const QString password = QStringLiteral("Sesame42");
+  {
+    TMainForm form(environment.SettingsFile());
+    errors.messages.clear();  // no local camera in this environment
+    const int last = form.ComboBoxDriver->count() - 1;
+    ASSERT_EQ(form.ComboBoxDriver->itemText(last), QStringLiteral("Add network camera..."));
+    NetworkCameraDialog* dialog = Pick(form, last);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, "EditCameraName", QStringLiteral("Porch"));
+    Type(dialog, "EditCameraURL",
+         QStringLiteral("file://ann:%1@localhost%2").arg(password, clip));
+    dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 10000));
+    EXPECT_EQ(form.ComboBoxDriver->currentText(), QStringLiteral("Porch"));
+    ASSERT_EQ(form.state.NetworkCameras.size(), 1);
+    EXPECT_EQ(form.state.NetworkCameras[0].user, QStringLiteral("ann"));
+    EXPECT_FALSE(form.state.NetworkCameras[0].url.contains(password));
+    ASSERT_TRUE(form.close());
+  }
+  QFile file(environment.SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_TRUE(saved.contains("CaptureDeviceName=Porch\r\n"));
+  EXPECT_TRUE(saved.contains("NetworkCamera1Name=Porch\r\n"));
+  EXPECT_TRUE(saved.contains("NetworkCamera1User=ann\r\n"));
+  EXPECT_TRUE(saved.contains("NetworkCamera1Password="));
+  EXPECT_FALSE(saved.contains(password.toUtf8()));
+  {
+    TMainForm form(environment.SettingsFile());
+    ASSERT_TRUE(form.capture->Connected());
+    EXPECT_EQ(form.ComboBoxDriver->currentText(), QStringLiteral("Porch"));
+    ASSERT_EQ(form.state.NetworkCameras.size(), 1);
+    EXPECT_EQ(form.state.NetworkCameras[0].password, password);
+    NetworkCameraDialog* dialog = Pick(form, form.ComboBoxDriver->currentIndex());
+    ASSERT_NE(dialog, nullptr);
+    auto* remove = dialog->findChild<QPushButton*>(QStringLiteral("ButtonRemoveCamera"));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_TRUE(form.state.NetworkCameras.isEmpty());
+    EXPECT_EQ(form.ComboBoxDriver->findText(QStringLiteral("Porch")), -1);
+    EXPECT_FALSE(form.capture->Connected());
+  }
 }
