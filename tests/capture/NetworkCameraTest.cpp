@@ -65,16 +65,19 @@ protected:
 
 }  // namespace
 
-TEST_F(NetworkCameraTest, RtspAndFileCamerasGiveFrames) {
+TEST_F(NetworkCameraTest, RtspHttpAndFileCamerasGiveFrames) {
   QTemporaryDir clips;
   const QString clip = RecordClip(clips);
   ASSERT_FALSE(clip.isEmpty());
   const auto h264 = RtspServer(QStringLiteral("h264"));
+  const ServerProcess mjpeg(QStringLiteral("/usr/bin/python3"),
+                            {TestServersDir() + QStringLiteral("/mjpeg_http_server.py")});
   const struct {
     const char* name;
     QString url;
   } cases[] = {
       {"RTSP H.264", RtspUrl(*h264)},
+      {"HTTP MJPEG", QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(mjpeg.Port())},
       {"Recording", QUrl::fromLocalFile(clip).toString()},
   };
   for (const auto& each : cases) {
