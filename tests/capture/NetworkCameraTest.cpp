@@ -120,6 +120,27 @@ TEST_F(NetworkCameraTest, ALostServerIsShownAndTheCameraReturnsByItself) {
   EXPECT_TRUE(capture->GrabLiveFrame());
 }
 
+// The camera's password is sent as the camera asks for it; a wrong one is shown as such.
+TEST_F(NetworkCameraTest, APasswordIsSentAndAWrongOneIsShown) {
+  const ServerProcess server(QStringLiteral("/usr/bin/python3"),
+                             {TestServersDir() + QStringLiteral("/mjpeg_http_server.py"),
+                              QStringLiteral("--user"), QStringLiteral("ann"),
+                              QStringLiteral("--password"), QStringLiteral("Open Sesame")});
+  const QString url = QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(server.Port());
+  {
+    auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), url, QStringLiteral("ann"),
+                                                 QStringLiteral("Open Sesame")));
+    capture->StartVideoPreview();
+    EXPECT_TRUE(capture->Connected());
+  }
+  auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), url, QStringLiteral("ann"),
+                                               QStringLiteral("wrong")));
+  EXPECT_THROW(capture->StartVideoPreview(), ENotConnectException);
+  capture->ChooseAndStart(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
+  EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
+}
+
 // A user name and password typed into the URL are moved into their fields.
 TEST(NetworkCamera, CredentialsTypedIntoTheUrlAreTakenOut) {
   const struct {

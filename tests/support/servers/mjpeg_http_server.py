@@ -2,11 +2,13 @@
 """A network camera for the tests: MJPEG over HTTP (multipart/x-mixed-replace), as many cameras
 serve it, with JPEG frames of a moving test picture made by GStreamer.
 
-    mjpeg_http_server.py [--port N] [--size WxH] [--rate F]
+    mjpeg_http_server.py [--port N] [--size WxH] [--rate F] [--user U --password P]
 
-Serves every path on 127.0.0.1:PORT and prints "PORT <n>" once it listens.
+Serves every path on 127.0.0.1:PORT (basic authentication when a user is given) and prints
+"PORT <n>" once it listens.
 """
 import argparse
+import base64
 import http.server
 import socketserver
 import threading
@@ -21,6 +23,8 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--port", type=int, default=0)
 parser.add_argument("--size", default="320x240")
 parser.add_argument("--rate", type=int, default=10)
+parser.add_argument("--user")
+parser.add_argument("--password", default="")
 args = parser.parse_args()
 width, height = args.size.split("x")
 
@@ -50,6 +54,15 @@ threading.Thread(target=encode, daemon=True).start()
 
 class Camera(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if args.user:
+            expected = "Basic " + base64.b64encode(
+                f"{args.user}:{args.password}".encode()).decode()
+            if self.headers.get("Authorization") != expected:
+                self.send_response(401)
+                self.send_header("WWW-Authenticate", 'Basic realm="camera"')
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
         self.send_response(200)
         self.send_header("Content-Type", "multipart/x-mixed-replace; boundary=frame")
         self.end_headers()
