@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "TMainForm.h"
 #include "TrayIcon.h"
 #include "UploadCycle.h"
+#include "VideoSourceMonitor.h"
 #include "VirtualCamera.h"
 
 namespace {
@@ -535,4 +537,39 @@ TEST(VirtualCamera, TheChosenCameraIsKeptByNameAcrossStarts) {
     EXPECT_EQ(form.capture->DriverName(), form.ComboBoxDriver->itemText(1));
   }
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// A stream another program offers through PipeWire, listed by the desktop as a video source, has
+// no pixel format to agree on: it is left out of the list instead of failing when chosen.
+TEST(VirtualCamera, AProvidedStreamWithoutAPixelFormatIsLeftOut) {
+  QWidget area;
+  GstCapture capture(&area);
+  // What the desktop's device monitor itself lists, before the capture's choice.
+  const auto monitored = [] {
+    QStringList names;
+    GList* devices = VideoSourceMonitor::Instance().Devices();
+    for (GList* item = devices; item; item = item->next) {
+      gchar* name = gst_device_get_display_name(GST_DEVICE(item->data));
+      names << QString::fromUtf8(name);
+      g_free(name);
+    }
+    g_list_free_full(devices, gst_object_unref);
+    return names;
+  };
+  QProcess provider;
+  provider.start(QStringLiteral("gst-launch-1.0"),
+                 {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("is-live=true"),
+                  QStringLiteral("!"), QStringLiteral("video/x-raw,width=320,height=240,framerate=10/1"),
+                  QStringLiteral("!"), QStringLiteral("pipewiresink"), QStringLiteral("mode=provide"),
+                  QStringLiteral("stream-properties=p,node.description=Provided,media.class=Video/Source")});
+  ASSERT_TRUE(provider.waitForStarted());
+  const bool announced =
+      QTest::qWaitFor([&] { return monitored().contains(QStringLiteral("Provided")); }, 10000);
+  const QStringList drivers = capture.ListCaptureDrivers();
+  provider.kill();
+  provider.waitForFinished();
+  ASSERT_TRUE(announced);  // the monitor saw it come
+  EXPECT_TRUE(drivers.contains(QStringLiteral("Lorvex Test Camera PipeWire"))) << drivers.join(u',').toStdString();
+  for (const QString& driver : drivers)
+    EXPECT_FALSE(driver.startsWith(QStringLiteral("Provided"))) << driver.toStdString();
 }
