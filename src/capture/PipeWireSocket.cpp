@@ -25,7 +25,13 @@ QString Identity() {
   const QByteArray path = Path().toLocal8Bit();
   if (path.isEmpty() || ::stat(path.constData(), &status) != 0 || !S_ISSOCK(status.st_mode))
     return {};
-  return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
+  // The inode of a removed socket is soon given to the next one: the moment it was made tells
+  // them apart.
+  return QStringLiteral("%1:%2:%3.%4")
+      .arg(status.st_dev)
+      .arg(status.st_ino)
+      .arg(status.st_ctim.tv_sec)
+      .arg(status.st_ctim.tv_nsec);
 }
 
 namespace {

@@ -7,7 +7,8 @@
 namespace PipeWireSocket {
 
 QString Path();
-// Which daemon listens there: the socket's device and inode, "" while none does. A daemon that
+// Which daemon listens there: the socket's device, inode and the moment it was made, "" while
+// there is none. A daemon that
 // restarts makes a socket of its own, so the identity changes even when the path stays.
 QString Identity();
 // PipeWire's sources share one connection to the daemon per process, kept while any of them
