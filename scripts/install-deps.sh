@@ -18,6 +18,7 @@ packages=(
   libjpeg62-turbo-dev libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libssh-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire
+  gstreamer1.0-libav gstreamer1.0-plugins-bad
   fonts-dejavu-core
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
@@ -29,6 +30,7 @@ if [ "$profile" = test ]; then
     gstreamer1.0-tools gstreamer1.0-plugins-base-apps ffmpeg
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber
     libpipewire-0.3-dev
+    gir1.2-gst-rtsp-server-1.0 gir1.2-gstreamer-1.0 python3-gi gstreamer1.0-plugins-ugly
     xvfb xauth x11-utils trayer xdotool openbox
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "ColorNames.h"
@@ -12,6 +13,7 @@
 #include "IniFile.h"
 #include "ScreenFontHeight.h"
 #include "SettingsSection.h"
+#include "StoredPassword.h"
 #include "MainFormControls.h"
 #include "MainState.h"
 #include "UpDown.h"
@@ -20,6 +22,7 @@ namespace MainFormSettings {
 namespace {
 
 constexpr qsizetype MaxFontNameLength = 31;
+constexpr int MaxNetworkCameras = 20;
 
 PersistedControls Persisted(const MainFormControls& form) {
   return PersistedControls{
@@ -87,6 +90,18 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
   file.WriteString(SettingsSection, "FTPTrustedCertificate", state.TrustedCertificate.toUtf8());
   file.WriteString(SettingsSection, "SFTPTrustedHostKey", state.TrustedHostKey.toUtf8());
   SaveDetection(file, form, state);
+  file.WriteString(SettingsSection, "CaptureDeviceName", state.CaptureDeviceName.toUtf8());
+  // The password scrambled like the other passwords, never in the URL.
+  file.WriteInteger(SettingsSection, "NetworkCameraCount",
+                    static_cast<int>(state.NetworkCameras.size()));
+  for (int index = 0; index < state.NetworkCameras.size(); ++index) {
+    const NetworkCamera& camera = state.NetworkCameras[index];
+    const QByteArray prefix = "NetworkCamera" + QByteArray::number(index + 1);
+    file.WriteString(SettingsSection, prefix + "Name", camera.name.toUtf8());
+    file.WriteString(SettingsSection, prefix + "URL", camera.url.toUtf8());
+    file.WriteString(SettingsSection, prefix + "User", camera.user.toUtf8());
+    WritePassword(file, prefix + "Password", camera.password.toUtf8());
+  }
   file.UpdateFile();
 }
 
@@ -106,6 +121,22 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
   state.TrustedCertificate =
       QString::fromUtf8(file.ReadString(SettingsSection, "FTPTrustedCertificate", {}));
   state.TrustedHostKey = QString::fromUtf8(file.ReadString(SettingsSection, "SFTPTrustedHostKey", {}));
+  // A line break cannot be stored: it stands for the key's absence.
+  const QByteArray deviceName = file.ReadString(SettingsSection, "CaptureDeviceName", "\n");
+  state.CaptureDeviceName = deviceName == "\n" ? QString() : QString::fromUtf8(deviceName);
+  state.NetworkCameras.clear();
+  const int cameras = std::clamp(file.ReadInteger(SettingsSection, "NetworkCameraCount", 0), 0,
+                                 MaxNetworkCameras);
+  for (int index = 0; index < cameras; ++index) {
+    const QByteArray prefix = "NetworkCamera" + QByteArray::number(index + 1);
+    const NetworkCamera camera = NetworkCamera::FromTyped(
+        QString::fromUtf8(file.ReadString(SettingsSection, prefix + "Name", {})),
+        QString::fromUtf8(file.ReadString(SettingsSection, prefix + "URL", {})),
+        QString::fromUtf8(file.ReadString(SettingsSection, prefix + "User", {})),
+        QString::fromUtf8(ReadPassword(file, prefix + "Password")));
+    if (!camera.name.isEmpty() && camera.Usable())
+      state.NetworkCameras.append(camera);
+  }
   // Before CheckBoxOnline, whose loading may go online.
   LoadValueControls(file, Appended(form));
   LoadCheckBoxes(file, Appended(form));

@@ -36,6 +36,7 @@
 #include "LocalGrab.h"
 #include "MailNotifier.h"
 #include "MainFormSettings.h"
+#include "NetworkCameraDialog.h"
 #include "OnlineController.h"
 #include "ProtocolFields.h"
 #include "PublishingTarget.h"
@@ -104,12 +105,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
     tray->icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
   });
   // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
-  connect(capture.get(), &GstCapture::DriversChanged, this, [this](const QStringList& drivers) {
-    const QSignalBlocker unchosen(ComboBoxDriver);
-    ComboBoxDriver->clear();
-    ComboBoxDriver->addItems(drivers);
-    ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
-  });
+  connect(capture.get(), &GstCapture::DriversChanged, this, &TMainForm::FillCameraList);
   sound = std::make_unique<SoundPlayer>();
   mail = std::make_unique<MailNotifier>(
       MailControls{CheckBoxSurvEmail, EditSurvMailTo, SpeedButtonSurvCFG, TimerNoNewMail,
@@ -184,6 +180,7 @@ void TMainForm::ConnectHandlers() {
           Guarded([this] { surveillance->DetectionChanged(); }));
   connect(EditSurvMinArea, &QLineEdit::editingFinished, this,
           Guarded([this] { surveillance->DetectionChanged(); }));
+  connect(ComboBoxDriver, &QComboBox::activated, this, Guarded([this] { ComboBoxDriverSelect(); }));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitDataRequest);
 }
 
@@ -197,7 +194,7 @@ void TMainForm::FormCreate() {
   state.UploadedBytes = 0;
   state.OnlineCount = 0;
   state.CaptionFont = TextFont{};
-  ComboBoxDriver->addItems(capture->ListCaptureDrivers());
+  FillCameraList(capture->ListCaptureDrivers());
   state.UploadFile = UploadFileName(state.TempDir, state.OnlineCount);
   LabelStatus->setText(StatusTexts::OfflineAtStart());
   state.CaptureFile = state.TempDir + QStringLiteral("Capture.bmp");
@@ -212,8 +209,67 @@ void TMainForm::FormCreate() {
   CheckBoxATxtClick();
   fontDialogFont = state.CaptionFont;
   colorDialogColor = state.BandColor;
-  capture->SetDriverIndex(ComboBoxDriver->currentIndex());
+  // The camera is known by its name; only a settings file from before names knows its place.
+  const int listedIndex = ComboBoxDriver->currentIndex();
+  capture->SetNetworkCameras(state.NetworkCameras);
+  if (state.CaptureDeviceName.isEmpty())
+    capture->SetDriverIndex(listedIndex);
+  else
+    capture->SetDriverName(state.CaptureDeviceName);
+  ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
   capture->StartVideoPreview();
+}
+
+// The cameras, the chosen one selected (none while it is away), and the entry that adds one.
+void TMainForm::FillCameraList(const QStringList& drivers) {
+  const QSignalBlocker unchosen(ComboBoxDriver);
+  ComboBoxDriver->clear();
+  ComboBoxDriver->addItems(drivers);
+  ComboBoxDriver->addItem(QStringLiteral("Add network camera..."));
+  ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
+}
+
+void TMainForm::ComboBoxDriverSelect() {
+  const int index = ComboBoxDriver->currentIndex();
+  const QString name = ComboBoxDriver->currentText();
+  int network = -1;
+  for (int each = 0; each < state.NetworkCameras.size(); ++each) {
+    if (state.NetworkCameras[each].name == name)
+      network = each;
+  }
+  if (index == ComboBoxDriver->count() - 1) {
+    EditNetworkCamera(-1);
+  } else if (network >= 0 && index == capture->DriverIndex() && capture->Connected()) {
+    EditNetworkCamera(network);
+  } else {
+    capture->ChooseAndStart(index);
+  }
+}
+
+// The dialog is not waited for: its answer is taken when it closes.
+void TMainForm::EditNetworkCamera(int existing) {
+  ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
+  auto* dialog = new NetworkCameraDialog(existing >= 0 ? &state.NetworkCameras[existing] : nullptr, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::finished, this, Guarded([this, dialog, existing] {
+    const int result = dialog->result();
+    if (result == QDialog::Rejected)
+      return;
+    const QString before = existing >= 0 ? state.NetworkCameras[existing].name : QString();
+    if (existing >= 0)
+      state.NetworkCameras.removeAt(existing);
+    if (before == capture->DriverName() && !before.isEmpty())
+      capture->SetDriverIndex(-1);
+    if (result == QDialog::Accepted)
+      state.NetworkCameras.append(dialog->Camera());
+    capture->SetNetworkCameras(state.NetworkCameras);
+    if (result == QDialog::Accepted) {
+      capture->SetDriverName(dialog->Camera().name);
+      capture->ChooseAndStart(capture->DriverIndex());
+    }
+    ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
+  }));
+  dialog->open();
 }
 
 void TMainForm::RemoveLeftoverUploadFiles() {
@@ -236,6 +292,7 @@ void TMainForm::ApplyFirstRunValues() {
 }
 
 void TMainForm::SaveFormConfig() {
+  state.CaptureDeviceName = capture->DriverName();
   MainFormSettings::SaveFormConfig(*this, state, isVisible(), settingsFile_);
 }
 

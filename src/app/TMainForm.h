@@ -83,6 +83,9 @@ public:
   void ButtonSurvLocalPathClick();
   void ButtonSurvSoundClick();
   void ButtonSurvIgnoreClick();
+  // A camera picked in the list: started; the last entry adds a network camera, and picking the
+  // running network camera again opens it for a change or its removal.
+  void ComboBoxDriverSelect();
   void FormShow();
   // Whether a tray took the icon at start-up: without one, hiding would strand the user.
   bool TrayUsable() const { return trayUsable_; }
@@ -97,6 +100,8 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void FillCameraList(const QStringList& drivers);
+  void EditNetworkCamera(int existing);
   void ConnectHandlers();
   void RemoveLeftoverUploadFiles();
   void ApplyFirstRunValues();

@@ -9,4 +9,7 @@
 struct CaptureDriver {
   QString description;
   std::function<GstElement*()> createSource;
+  // A recording rather than a live camera: played at its own rate, from the start again at its
+  // end.
+  bool recording = false;
 };

@@ -6,9 +6,12 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "CaptureLog.h"
 #include "FrameExchange.h"
+#include "PipeWireSocket.h"
 #include "PreviewSurface.h"
 
 namespace {
@@ -50,6 +53,7 @@ struct CapturePipeline::Streaming {
   std::mutex mutex;
   FrameExchange* frames;
   PreviewSurface* surface;
+  bool loop = false;
 };
 
 namespace {
@@ -79,6 +83,36 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   return GST_FLOW_OK;
 }
 
+// What the user is told: a network camera's usual troubles in plain words, others as GStreamer
+// puts them.
+const char* Reason(const GError* error) {
+  if (error->domain == GST_RESOURCE_ERROR) {
+    switch (error->code) {
+      case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+        return QT_TRANSLATE_NOOP("GstCapture", "authentication refused");
+      case GST_RESOURCE_ERROR_NOT_FOUND:
+        return QT_TRANSLATE_NOOP("GstCapture", "not found");
+      case GST_RESOURCE_ERROR_OPEN_READ:
+      case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+        return QT_TRANSLATE_NOOP("GstCapture", "no answer");
+      default:
+        break;
+    }
+  }
+  return error->message;
+}
+
+// A recording starts again from its beginning; the seek is made off the streaming thread that
+// posted the end.
+void Rewind(GstElement* pipeline) {
+  gst_object_ref(pipeline);
+  std::thread([pipeline] {
+    gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    gst_object_unref(pipeline);
+  }).detach();
+}
+
 // Runs on the thread that posts the message.
 GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
   Streaming& streaming = Referenced(data);
@@ -86,14 +120,19 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     GError* error = nullptr;
     gchar* detail = nullptr;
     gst_message_parse_error(message, &error, &detail);
-    streaming.MarkFailed(error->message, std::string("Camera stream error from ") +
+    streaming.MarkFailed(Reason(error), std::string("Camera stream error from ") +
                                              GST_MESSAGE_SRC_NAME(message) + ": " + error->message +
                                              " " + (detail ? detail : ""));
     g_clear_error(&error);
     g_free(detail);
+  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS && streaming.loop) {
+    Rewind(GST_ELEMENT(GST_MESSAGE_SRC(message)));
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     streaming.MarkFailed(QT_TRANSLATE_NOOP("GstCapture", "the stream ended"), "Camera stream ended");
   }
+  // A dropped message is the handler's to release; one kept would hold its source, and with it
+  // the whole pipeline and its bus's sockets, for ever.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -110,7 +149,7 @@ GstElement* CapsFilter(const char* caps) {
 }  // namespace
 
 std::unique_ptr<CapturePipeline> CapturePipeline::Build(GstElement* source, FrameExchange& frames,
-                                                        PreviewSurface& surface) {
+                                                        PreviewSurface& surface, bool recording) {
   GstElement* pipeline = gst_pipeline_new("capture");
   GstElement* elements[] = {source, CapsFilter(SourceCaps),
                             gst_element_factory_make("videoconvert", nullptr),
@@ -135,17 +174,19 @@ std::unique_ptr<CapturePipeline> CapturePipeline::Build(GstElement* source, Fram
   }
 
   auto* sink = GST_APP_SINK(elements[std::size(elements) - 1]);
-  g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+  g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", recording ? TRUE : FALSE, nullptr);
   auto streaming = std::make_shared<Streaming>();
   streaming->frames = &frames;
   streaming->surface = &surface;
+  streaming->loop = recording;
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
   gst_app_sink_set_callbacks(sink, &callbacks, NewReference(streaming), DropReference);
   GstBus* bus = gst_element_get_bus(pipeline);
   gst_bus_set_sync_handler(bus, WatchBus, NewReference(streaming), DropReference);
   gst_object_unref(bus);
-  return std::unique_ptr<CapturePipeline>(new CapturePipeline(pipeline, std::move(streaming)));
+  return std::unique_ptr<CapturePipeline>(new CapturePipeline(
+      pipeline, std::move(streaming), PipeWireSocket::CopyOwnConnection(source)));
 }
 
 CapturePipeline::~CapturePipeline() {
@@ -160,8 +201,13 @@ CapturePipeline::~CapturePipeline() {
     gst_object_unref(pipeline);
     stopped.set_value();
   }).detach();
-  if (waited.wait_for(StopTimeLimit) == std::future_status::timeout)
+  if (waited.wait_for(StopTimeLimit) == std::future_status::timeout) {
     qCWarning(CaptureLog) << "The camera's stream does not stop; it is left to end by itself";
+    if (connection_ >= 0)
+      ::shutdown(connection_, SHUT_RDWR);
+  }
+  if (connection_ >= 0)
+    ::close(connection_);
 }
 
 void CapturePipeline::Start() {

@@ -15,15 +15,17 @@ class PreviewSurface;
 //
 // A source can hold a state change for half a minute (PipeWire's, once its daemon is gone), so
 // the run starts on a thread of its own, and its end is waited for only up to a time limit;
-// after that it ends by itself in the background, with the exchange and the surface let go.
+// after that it ends by itself in the background, with the exchange and the surface let go, and
+// a PipeWire source's own connection to its daemon is shut down, which ends its waits.
 class CapturePipeline {
 public:
   static constexpr std::chrono::milliseconds StopTimeLimit{500};
 
   // Takes the source (floating); null when the pipeline cannot be built. The exchange and the
-  // surface must outlive the pipeline.
+  // surface must outlive the pipeline. A recording plays at its own rate and starts again at its
+  // end; a camera's frames are taken as they come.
   static std::unique_ptr<CapturePipeline> Build(GstElement* source, FrameExchange& frames,
-                                                PreviewSurface& surface);
+                                                PreviewSurface& surface, bool recording = false);
   // Stops the run; no frame or failure reaches the exchange or the surface after this.
   ~CapturePipeline();
   CapturePipeline(const CapturePipeline&) = delete;
@@ -36,10 +38,12 @@ public:
   struct Streaming;
 
 private:
-  CapturePipeline(GstElement* pipeline, std::shared_ptr<Streaming> streaming)
-      : pipeline_(pipeline), streaming_(std::move(streaming)) {}
+  CapturePipeline(GstElement* pipeline, std::shared_ptr<Streaming> streaming, int connection)
+      : pipeline_(pipeline), streaming_(std::move(streaming)), connection_(connection) {}
 
   GstElement* pipeline_;
   std::shared_ptr<Streaming> streaming_;
   std::thread starter_;
+  // A copy of the source's own connection to PipeWire, -1 for other sources.
+  int connection_;
 };

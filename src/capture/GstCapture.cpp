@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString NotConnected = QStringLiteral("not connected");
+
 QSize SampleSize(GstSample* sample) {
   GstVideoInfo info;
   if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
@@ -51,8 +53,15 @@ GstCapture::~GstCapture() {
   delete noticeLabel_;
 }
 
+void GstCapture::SetNetworkCameras(const QList<NetworkCamera>& cameras) {
+  networkCameras_ = cameras;
+  DeviceListChanged();
+}
+
 QStringList GstCapture::ListCaptureDrivers() {
   drivers_ = probe_();
+  for (const NetworkCamera& camera : networkCameras_)
+    drivers_.append(camera.Driver());
   QStringList descriptions;
   for (const CaptureDriver& driver : drivers_)
     descriptions << driver.description;
@@ -69,11 +78,35 @@ void GstCapture::SetDriverIndex(int index) {
   chosenName_ = driverIndex_ >= 0 ? drivers_[driverIndex_].description : QString();
 }
 
+void GstCapture::SetDriverName(const QString& name) {
+  if (name == chosenName_)
+    return;
+  Disconnect();
+  chosenName_ = name;
+  driverIndex_ = -1;
+  for (int index = 0; index < drivers_.size() && !name.isEmpty(); ++index) {
+    if (drivers_[index].description == name)
+      driverIndex_ = index;
+  }
+}
+
+void GstCapture::ChooseAndStart(int index) {
+  SetDriverIndex(index);
+  if (driverIndex_ < 0 || link_ == Link::Running || link_ == Link::Connecting)
+    return;
+  Disconnect();
+  Reconnect();
+}
+
 void GstCapture::StartVideoPreview() {
   if (link_ != Link::Off)
     return;
-  if (driverIndex_ < 0)
+  if (chosenName_.isEmpty())
     throw ENoDriverException();
+  if (driverIndex_ < 0) {
+    Lose(NotConnected);
+    return;
+  }
   if (!Connect()) {
     Disconnect();
     throw ENoCapWindowException();
@@ -95,7 +128,9 @@ bool GstCapture::Connect() {
   surface_->setGeometry(QRect(QPoint(0, 0), area_->size()));
   surface_->hide();
   GstElement* source = drivers_[driverIndex_].createSource();
-  pipeline_ = source ? CapturePipeline::Build(source, *frames_, *surface_) : nullptr;
+  pipeline_ = source ? CapturePipeline::Build(source, *frames_, *surface_,
+                                              drivers_[driverIndex_].recording)
+                     : nullptr;
   if (!pipeline_)
     return false;
   pipeline_->Start();
@@ -165,7 +200,7 @@ void GstCapture::DeviceListChanged() {
 void GstCapture::Reconnect() {
   ListCaptureDrivers();
   if (driverIndex_ < 0) {
-    Lose(tr("the camera is not connected"));
+    Lose(NotConnected);
   } else if (!Connect()) {
     Lose(tr("the camera cannot be opened"));
   } else {

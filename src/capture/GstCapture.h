@@ -12,6 +12,7 @@
 #include "CaptureDevice.h"
 #include "CaptureDriver.h"
 #include "FrameExchange.h"
+#include "NetworkCamera.h"
 
 class CapturePipeline;
 class PreviewSurface;
@@ -44,11 +45,26 @@ public:
   GstCapture(const GstCapture&) = delete;
   GstCapture& operator=(const GstCapture&) = delete;
 
+  // The cameras reached by a URL, listed after the local ones by their names; the list is
+  // announced afresh.
+  void SetNetworkCameras(const QList<NetworkCamera>& cameras);
+  const QList<NetworkCamera>& NetworkCameras() const { return networkCameras_; }
+
   // Lists the cameras afresh; the chosen camera keeps its place by name when its index shifts
   // (the index is -1 while it is not listed).
   QStringList ListCaptureDrivers() override;
   void SetDriverIndex(int index) override;
   int DriverIndex() const override { return driverIndex_; }
+  // Chooses the camera of that name, listed now or not: it is opened wherever it stands in the
+  // list, and while it is absent no other camera is opened in its place.
+  void SetDriverName(const QString& name);
+  // The chosen camera's name; empty while none is chosen.
+  QString DriverName() const { return chosenName_; }
+  // The user picked a camera in the list: it is chosen and started without waiting for its first
+  // frame, also when it was chosen already but is not running.
+  void ChooseAndStart(int index);
+  // A chosen camera that is not listed now is no error: it is shown as not connected and opened
+  // when it appears.
   void StartVideoPreview() override;
   bool GrabLiveFrame() override;
   bool SaveFrameToFile() override;
@@ -89,6 +105,7 @@ private:
 
   QWidget* area_;
   DriverProbe probe_;
+  QList<NetworkCamera> networkCameras_;
   QList<CaptureDriver> drivers_;
   int driverIndex_ = -1;
   QString chosenName_;

@@ -1,15 +1,24 @@
 #include "VideoSourceMonitor.h"
 
 #include "CaptureLog.h"
+#include "PipeWireSocket.h"
 
 VideoSourceMonitor& VideoSourceMonitor::Instance() {
-  // Never destroyed: a started monitor cannot be released without being stopped.
+  // Never destroyed: it lives as long as the process's GStreamer.
   static auto* instance = new VideoSourceMonitor;
   return *instance;
 }
 
 VideoSourceMonitor::VideoSourceMonitor() {
   gst_init(nullptr, nullptr);
+  Build();
+  daemonCheck_.setInterval(DaemonCheckPeriod);
+  connect(&daemonCheck_, &QTimer::timeout, this, &VideoSourceMonitor::CheckDaemon);
+  daemonCheck_.start();
+}
+
+void VideoSourceMonitor::Build() {
+  daemon_ = PipeWireSocket::Identity();
   monitor_ = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor_, "Video/Source", nullptr);
   GstBus* bus = gst_device_monitor_get_bus(monitor_);
@@ -18,6 +27,20 @@ VideoSourceMonitor::VideoSourceMonitor() {
   // Unstarted, it still lists the cameras (by probing at each call); only the news is missing.
   if (!gst_device_monitor_start(monitor_))
     qCWarning(CaptureLog) << "Cameras that come and go are not seen: no device monitor started";
+}
+
+void VideoSourceMonitor::CheckDaemon() {
+  const QString daemon = PipeWireSocket::Identity();
+  if (daemon == daemon_)
+    return;
+  qCInfo(CaptureLog) << (daemon.isEmpty() ? "The PipeWire daemon went away"
+                                          : "A new PipeWire daemon runs")
+                     << "; the camera list is built afresh";
+  GstDeviceMonitor* old = monitor_;
+  Build();
+  gst_device_monitor_stop(old);
+  gst_object_unref(old);
+  AnnounceChange();
 }
 
 GList* VideoSourceMonitor::Devices() const {
@@ -34,7 +57,10 @@ GstBusSyncReply VideoSourceMonitor::BusMessage(GstBus*, GstMessage* message, gpo
     default:
       break;
   }
-  return GST_BUS_DROP;  // nobody pops this bus: every message ends here
+  // Nobody pops this bus: every message ends here, released by its handler as a dropped one must
+  // be (each holds a device).
+  gst_message_unref(message);
+  return GST_BUS_DROP;
 }
 
 void VideoSourceMonitor::AnnounceChange() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "CaptureLog.h"
+#include "PipeWireSocket.h"
 #include "VideoSourceMonitor.h"
 
 namespace {
@@ -48,7 +50,25 @@ GstElement* CreateSource(GstDevice* device) {
   GstElement* source = gst_device_create_element(device, nullptr);
   if (source && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "always-copy"))
     g_object_set(source, "always-copy", TRUE, nullptr);
+  if (source)
+    PipeWireSocket::GiveOwnConnection(source);
   return source;
+}
+
+// A stream that another program offers through PipeWire (pipewiresink mode=provide) announces
+// raw video without a pixel format; nothing can agree on a format with it, so no frame ever
+// comes (GStreamer's own player waits for ever too).
+bool WithoutPixelFormat(GstDevice* device) {
+  GstCaps* caps = gst_device_get_caps(device);
+  bool missing = caps && !gst_caps_is_empty(caps) && !gst_caps_is_any(caps);
+  for (guint index = 0; missing && index < gst_caps_get_size(caps); ++index) {
+    const GstStructure* structure = gst_caps_get_structure(caps, index);
+    missing = gst_structure_has_name(structure, "video/x-raw") &&
+              !gst_structure_has_field(structure, "format");
+  }
+  if (caps)
+    gst_caps_unref(caps);
+  return missing;
 }
 
 }  // namespace
@@ -58,6 +78,11 @@ QList<CaptureDriver> ProbeVideoSources() {
   GList* devices = VideoSourceMonitor::Instance().Devices();
   for (GList* item = devices; item && drivers.size() < MaxDrivers; item = item->next) {
     auto* device = GST_DEVICE(item->data);
+    if (WithoutPixelFormat(device)) {
+      qCInfo(CaptureLog) << "Not listed:" << Description(device)
+                         << "offers pictures without a pixel format, so none can be received";
+      continue;
+    }
     std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)),
                                     [](GstDevice* d) { gst_object_unref(d); });
     drivers.append(

@@ -18,6 +18,7 @@ GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer errorLogged) 
     qCWarning(SurveillanceLog).noquote() << "Cannot play the sound:" << error->message;
     g_error_free(error);
   }
+  gst_message_unref(message);  // a dropped message is the handler's to release
   return GST_BUS_DROP;
 }
 

@@ -107,6 +107,8 @@ TEST_F(MainFormSettingsTest, FirstRunThenExitWritesEveryKeyInOrder) {
             "ComboBoxSurvDetect=0\r\n"
             "EditSurvMinArea=0.3\r\n"
             "SurvIgnoreAreas=\r\n"
+            "CaptureDeviceName=\r\n"
+            "NetworkCameraCount=0\r\n"
             "EditSMTPIP=\r\n"
             "EditSMTPUser=\r\n"
             "EditSMTPPwd=\r\n"

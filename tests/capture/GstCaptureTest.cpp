@@ -300,7 +300,7 @@ TEST_F(GstCaptureTest, AChosenCameraListedAgainIsTriedAtOnce) {
   const int lostAt = probes;
   ASSERT_TRUE(QTest::qWaitFor([&] { return probes >= lostAt + 2; }, 10000));
   EXPECT_EQ(capture.Notice(),
-            QStringLiteral("No picture from Freezable 1.0: the camera is not connected"));
+            QStringLiteral("No picture from Freezable 1.0: not connected"));
 
   listed = {source.Driver(), other};  // plugged back, now first in the list
   const int madeBefore = source.made;
