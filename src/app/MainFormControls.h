@@ -32,6 +32,7 @@ struct MainFormControls {
   QLineEdit* EditRetry;
   UpDown* UpDownRetry;
   QLabel* LabelStatus;
+  QLabel* LabelLastStore;  // how the last store went
 
   QGroupBox* GroupBoxFTP;
   QLineEdit* EditFTPHost;
@@ -86,4 +87,5 @@ private:
   void BuildOptionsPage(QWidget* page);
   void BuildExtraPage(QWidget* page);
   void BuildTimers(QWidget* form);
+  void NameUnlabelledControls();
 };

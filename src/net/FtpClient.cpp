@@ -68,15 +68,28 @@ void FtpClient::SetSecurity(Tls tls, const std::string& trustedCertificate) {
   trustedCertificate_ = trustedCertificate;
 }
 
+void FtpClient::ExpectLogin(const Reply& reply, std::initializer_list<int> accepted,
+                            const std::string& what) const {
+  try {
+    Expect(reply, accepted, what);
+  } catch (const NetError& refused) {
+    // 530 is "not logged in": the one reply a user can act on.
+    if (reply.code != 530)
+      throw;
+    throw NetError(std::string(refused.what()) +
+                   " - the server refused the user name or password: check them under FTP Account");
+  }
+}
+
 void FtpClient::ConnectAndLogin() {
   try {
     Connect();
     Expect(ReadReply(), {220}, "Connection");
     StartTlsWhenOffered();
     const Reply user = Command("USER " + user_);
-    Expect(user, {230, 331}, "USER");
+    ExpectLogin(user, {230, 331}, "USER");
     if (user.code == 331)
-      Expect(Command("PASS " + password_), {230}, "PASS");
+      ExpectLogin(Command("PASS " + password_), {230}, "PASS");
     if (control_.Encrypted()) {
       Expect(Command("PBSZ 0"), {200}, "PBSZ");
       Expect(Command("PROT P"), {200}, "PROT");

@@ -84,12 +84,14 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
   if (failure) {
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
                                     << "failed:" << LogText(*failure);
+    emit StoreEnded(LogText(*failure));
   } else {
     LogSessionChanges();
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
                                    StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
+    emit StoreEnded({});
   }
   RearmTimer();
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "MailFailure.h"
 #include "MailLog.h"
@@ -20,11 +21,6 @@ QString Count(qsizetype count, const QString& one, const QString& many) {
   return QString::number(count) + u' ' + (count == 1 ? one : many);
 }
 
-// The line beside "Email notification :", from the worker: set on the user-interface thread.
-void ShowLastMail(QLabel* label, const QString& text) {
-  QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
-}
-
 QString Now() {
   return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
@@ -36,7 +32,24 @@ QString SentText(qsizetype pictures, std::size_t recipients) {
                  QStringLiteral("recipients")));
 }
 
+QString FailedText(const QString& reason) {
+  return QStringLiteral("Last mail failed %1: %2").arg(Now(), reason);
+}
+
 }  // namespace
+
+void MailNotifier::ShowLastMail(const QString& text) {
+  // From the worker too: the line is set on the user-interface thread.
+  QLabel* label = controls_.LabelLastMail;
+  QMetaObject::invokeMethod(
+      label,
+      [label, text, shown = LastMailShown] {
+        label->setText(text);
+        if (shown)
+          shown();
+      },
+      Qt::QueuedConnection);
+}
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
                            WindowVisible windowVisible, ShowSmtpForm showSmtpForm,
@@ -63,10 +76,17 @@ void MailNotifier::SendQueuedMail() {
     return;
   controls_.TimerNoNewMail->start();  // the throttle window opens at the start of the send
   const QStringList names = queue_.Names();
-  // Refused addresses and line breaks raise here, before any worker starts.
-  MailMessage message(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
-                      tempDir_);
-  Job job{smtpForm_->Account(), std::move(message)};
+  // Refused addresses and line breaks raise here, before any worker starts; the line says so
+  // too, after the error box is gone.
+  std::optional<MailMessage> message;
+  try {
+    message.emplace(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
+                    tempDir_);
+  } catch (const std::exception& error) {
+    ShowLastMail(FailedText(QString::fromUtf8(error.what())));
+    throw;
+  }
+  Job job{smtpForm_->Account(), std::move(*message)};
   SMTP.SetAccount(job.account);
   workerDone_ = std::make_shared<std::atomic<bool>>(false);
   MailThread = std::thread([this, job = std::move(job), done = workerDone_] {
@@ -83,8 +103,7 @@ void MailNotifier::MailWorker(const Job& job) {
     qCInfo(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures sent to"
                               << job.message.RecipientAddresses().size() << "recipients through"
                               << ServerName(job);
-    ShowLastMail(controls_.LabelLastMail,
-                 SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
+    ShowLastMail(SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
   } catch (const std::exception& error) {
     // A failed send ends like a sent one, its pictures lost; the line says why.
     QString reason = MailFailureText(error, job.account);
@@ -93,8 +112,7 @@ void MailNotifier::MailWorker(const Job& job) {
       reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
-    ShowLastMail(controls_.LabelLastMail,
-                 QStringLiteral("Last mail failed %1: %2").arg(Now(), reason));
+    ShowLastMail(FailedText(reason));
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();

@@ -30,6 +30,8 @@ public:
     form.online = std::make_unique<OnlineController>(controls, form.state, *form.FTP,
                                                      connectivity, *form.uploads);
     form.online->MirrorOnline = [&form](bool online) { form.tray->MirrorOnline(online); };
+    QObject::connect(form.uploads.get(), &UploadCycle::StoreEnded, &form,
+                     &TMainForm::ShowStoreOutcome);
   }
   SnapshotStandIn(const SnapshotStandIn&) = delete;
   SnapshotStandIn& operator=(const SnapshotStandIn&) = delete;
