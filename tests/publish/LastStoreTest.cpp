@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "PublishFixture.h"
@@ -29,8 +30,8 @@ bool Matches(const QString& text, const char* pattern) {
 }  // namespace
 
 TEST_F(LastStoreTest, AFailingStoreIsShownUntilTheNextStoreSucceeds) {
-  auto ftpd = std::make_unique<PyFtpd>();
-  const QString folder = ftpd->served;
+  const QTemporaryDir folder;  // outlives the first server, for the one that comes back
+  auto ftpd = std::make_unique<PyFtpd>(folder.path());
   const int port = ftpd->server.Port();
   Account(port, QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
   form.show();
@@ -53,7 +54,7 @@ TEST_F(LastStoreTest, AFailingStoreIsShownUntilTheNextStoreSucceeds) {
   Tick();
   EXPECT_EQ(LastStore().left(31), firstFailure.left(31));
 
-  PyFtpd back(folder, port);
+  PyFtpd back(folder.path(), port);
   Tick();
   EXPECT_TRUE(Matches(LastStore(), "^Last picture stored \\d\\d:\\d\\d:\\d\\d$")) << LastStore().toStdString();
   EXPECT_EQ(Tray(), QStringLiteral("Lorvex\n") + LastStore());
