@@ -29,6 +29,7 @@ if [ "$profile" = test ]; then
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber
     libpipewire-0.3-dev
     xvfb xauth x11-utils trayer xdotool openbox
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g

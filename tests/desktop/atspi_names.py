@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """What a screen reader hears of the program: its controls' roles and names over AT-SPI.
 
-Run inside a session bus of its own (dbus-run-session): starts the accessibility bus, then the
-program (argv[1], with the environment given), reads the main window's controls, presses "CFG"
+Run inside a session bus of its own (dbus-run-session), which starts the accessibility bus when
+it is first asked for; starts the program (argv[1], with the environment given), reads the main window's controls, presses "CFG"
 through AT-SPI, reads the SMTP dialog's controls, and prints one JSON object:
-{"main": [[role, name], ...], "dialog": [[role, name], ...]}.
+{"main": [[role, name, caption], ...], "dialog": [...]}, where caption is the label a screen
+reader reads with the control ("labelled by").
 """
 import json
 import os
@@ -42,6 +43,14 @@ def window(app, role, name):
     return None
 
 
+def label_of(node):
+    """The caption a screen reader reads with the control (its "labelled by" relation)."""
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets():
+            return relation.getTarget(0).name
+    return ""
+
+
 def controls(node, found):
     for child in node:
         if child is None:
@@ -49,9 +58,8 @@ def controls(node, found):
         role = child.getRoleName()
         # A control the user reaches: it takes the focus, or it is a line the program writes.
         focusable = child.getState().contains(pyatspi.STATE_FOCUSABLE)
-        if role in CONTROLS and (focusable or child.name):
-            if focusable or role != "label":
-                found.append([role, child.name])
+        if role in CONTROLS and (focusable or child.name) and (focusable or role != "label"):
+            found.append([role, child.name, label_of(child)])
         controls(child, found)
     return found
 
@@ -69,11 +77,11 @@ def find(node, role, name):
 
 
 def main():
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     try:
         app = wait_for(lambda: application(program.pid), 30)
-        main_window = wait_for(lambda: window(app, "frame", "Lorvex"), 30)
+        # A plain top-level widget is a "filler" to Qt's bridge.
+        main_window = wait_for(lambda: window(app, "filler", "Lorvex"), 30)
         result = {"main": controls(main_window, [])}
         cfg = find(main_window, "push button", "CFG")
         cfg.queryAction().doAction(0)
@@ -87,8 +95,6 @@ def main():
         except subprocess.TimeoutExpired:
             program.kill()
             program.wait()
-        launcher.terminate()
-        launcher.wait()
 
 
 main()
