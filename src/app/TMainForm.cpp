@@ -92,7 +92,9 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
       Guarded([this] { ButtonGrabClick(); }),
       Guarded([this] { announcement->ButtonIrcAcClick(); }),
       Guarded([this] { ButtonAboutClick(); }));
-  online->MirrorOnline = [this](bool online) { tray->MirrorOnline(online); };
+  online->MirrorOnline = [this](bool online, bool changeable) {
+    tray->MirrorOnline(online, changeable);
+  };
   // The tray says what the preview area says while the camera is lost.
   connect(capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
     cameraNotice_ = notice;
@@ -269,8 +271,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // A close request also ends a wait on the server at once; the closing goes on from there.
-  FTP->Abort();
+  // A close request also ends the network work under way at once, and answers an open
+  // certificate question No; the closing goes on from there.
+  online->CancelGoingOnline();
+  uploads->CancelUploadWorker();
   emit Closed();
 }
 
@@ -310,6 +314,7 @@ SurveillanceControls TMainForm::SurveillanceGroup() const {
 }
 
 void TMainForm::FormDestroy() {
+  online->CancelGoingOnline();
   uploads->CancelUploadWorker();
   FTP->Disconnect();
   TimerSurv->stop();

@@ -4,6 +4,7 @@
 
 #include "AppIcon.h"
 #include "AppLog.h"
+#include "BrokenPipe.h"
 #include "ErrorReport.h"
 #include "SettingsLocation.h"
 #include "SignalClose.h"
@@ -15,6 +16,7 @@
 #include "TrayIcon.h"
 
 int main(int argc, char* argv[]) {
+  IgnoreBrokenPipes();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
   QApplication::setFont(QFont(QStringLiteral("Verdana"), 8));

@@ -34,7 +34,8 @@ public:
   void PopupSurvClick();
   void PopupCloseClick();
   // The marks follow the boxes' click handlers.
-  void MirrorOnline(bool online);
+  // The item cannot be chosen while going online, as the box cannot.
+  void MirrorOnline(bool online, bool changeable);
   void MirrorSurv(bool armed);
   // Enables the chat item as the client is found when the menu opens.
   void MenuOpening();

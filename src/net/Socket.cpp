@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AbortSignal.h"
+#include "BrokenPipe.h"
 #include "HostLookup.h"
 #include "NetError.h"
 #include "UntrustedCertificate.h"
@@ -46,9 +47,11 @@ std::string ConnectFailure(const SocketAddress& peer, int error) {
 }
 
 // One client context for the process: the system's trust store (SSL_CERT_FILE and SSL_CERT_DIR
-// point elsewhere), peers verified, TLS 1.2 at least.
+// point elsewhere), peers verified, TLS 1.2 at least. Made before the first TLS session, which
+// must not be able to end the process with SIGPIPE.
 SSL_CTX* ClientContext() {
   static SSL_CTX* const context = [] {
+    IgnoreBrokenPipes();
     SSL_CTX* made = SSL_CTX_new(TLS_client_method());
     if (made) {
       SSL_CTX_set_min_proto_version(made, TLS1_2_VERSION);
@@ -70,16 +73,19 @@ std::string TlsError(const std::string& what) {
 }
 
 // The system's verdict, unless the user trusted one certificate for this host: then that exact
-// certificate and nothing else, whoever signed it and whatever names it holds.
+// certificate and nothing else, whoever signed it and whatever names it holds. The verdict is
+// left as the handshake's verify result, so a failed handshake tells this refusal from others.
 int VerifyPeer(int systemVerdict, X509_STORE_CTX* store) {
   const auto* ssl = static_cast<SSL*>(
       X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
   const auto* trusted = ssl ? static_cast<const std::string*>(SSL_get_app_data(ssl)) : nullptr;
   if (!trusted || trusted->empty())
     return systemVerdict;
-  if (X509_STORE_CTX_get_error_depth(store) > 0)
-    return 1;
-  return UntrustedCertificate::Fingerprint(X509_STORE_CTX_get_current_cert(store)) == *trusted;
+  const bool accepted =
+      X509_STORE_CTX_get_error_depth(store) > 0 ||
+      UntrustedCertificate::Fingerprint(X509_STORE_CTX_get_current_cert(store)) == *trusted;
+  X509_STORE_CTX_set_error(store, accepted ? X509_V_OK : X509_V_ERR_CERT_REJECTED);
+  return accepted ? 1 : 0;
 }
 
 X509* PeerLeaf(SSL* ssl) {
@@ -322,9 +328,11 @@ void Socket::StartTls(const std::string& host, Deadline deadline,
 }
 
 void Socket::FailHandshake(const std::string& host, const std::string& trustedFingerprint) {
+  // Only a certificate the verify step refused is put to the user; any other failure (a client
+  // certificate demanded, a cut connection, an algorithm refused) keeps its own reason.
   const long verified = SSL_get_verify_result(ssl_);
   X509* leaf = PeerLeaf(ssl_);
-  if (leaf && (verified != X509_V_OK || !trustedFingerprint.empty())) {
+  if (leaf && verified != X509_V_OK) {
     const std::string reason = trustedFingerprint.empty()
                                    ? X509_verify_cert_error_string(verified)
                                    : "not the certificate trusted for this host";

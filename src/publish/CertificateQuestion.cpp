@@ -4,7 +4,8 @@
 
 #include "UntrustedCertificate.h"
 
-bool AskToTrust(QWidget* parent, const UntrustedCertificate& certificate) {
+QMessageBox* AskToTrust(QWidget* parent, const UntrustedCertificate& certificate,
+                        std::function<void(bool trusted)> answered) {
   const QString host = QString::fromStdString(certificate.Host());
   QString details;
   if (certificate.Changed())
@@ -14,10 +15,18 @@ bool AskToTrust(QWidget* parent, const UntrustedCertificate& certificate) {
                       QString::fromStdString(certificate.ValidFrom()),
                       QString::fromStdString(certificate.ValidUntil()),
                       QString::fromStdString(certificate.Sha256()));
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Lorvex"),
-                  QStringLiteral("Trust this certificate for %1?").arg(host),
-                  QMessageBox::Yes | QMessageBox::No, parent);
-  box.setInformativeText(details);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Lorvex"),
+                              QStringLiteral("Trust this certificate for %1?").arg(host),
+                              QMessageBox::Yes | QMessageBox::No, parent);
+  box->setObjectName(QStringLiteral("CertificateQuestion"));
+  box->setInformativeText(details);
+  box->setDefaultButton(QMessageBox::No);
+  // Not modal: a modal box would hold back the main window's close request.
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)](int result) {
+    answered(result == QMessageBox::Yes);
+  });
+  box->show();
+  return box;
 }

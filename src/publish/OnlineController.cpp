@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "CertificateQuestion.h"
@@ -18,7 +18,6 @@
 #include "LineBreak.h"
 #include "PublishLog.h"
 #include "PublishState.h"
-#include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "UpDown.h"
 #include "UploadCycle.h"
@@ -39,8 +38,6 @@ void OnlineController::CheckBoxOnlineClick() {
   const bool ticked = controls_.CheckBoxOnline->isChecked();
   if (connectivity_.IsInternetConnected()) {
     MirrorBox();
-    // The window shows the new state before the network is used.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (ticked) {
       GoOnline();
     } else {
@@ -69,14 +66,32 @@ void OnlineController::MirrorBox() {
                            controls_.EditFTPPasswd, controls_.EditFTPPath, controls_.EditFTPFilename})
     SetFieldColor(field, !online);
   if (MirrorOnline)
-    MirrorOnline(online);
+    MirrorOnline(online, !goingOnline_);
+}
+
+void OnlineController::ShowGoingOnline(bool going) {
+  goingOnline_ = going;
+  controls_.CheckBoxOnline->setEnabled(!going);
+  if (MirrorOnline)
+    MirrorOnline(controls_.CheckBoxOnline->isChecked(), !going);
 }
 
 void OnlineController::StopPublishing() {
+  CancelGoingOnline();
   cycle_.CancelUploadWorker();
   ftp_.Disconnect();
   controls_.TimerRetry->stop();
   qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
+}
+
+void OnlineController::CancelGoingOnline() {
+  job_.Cancel();
+  if (question_) {
+    question_->disconnect();  // no answer: the going online it belonged to is over
+    question_->deleteLater();
+  }
+  if (goingOnline_)
+    ShowGoingOnline(false);
 }
 
 void OnlineController::GoOnline() {
@@ -101,47 +116,87 @@ void OnlineController::GoOnline() {
     controls_.CheckBoxOnline->setChecked(false);
     throw;
   }
+  ShowGoingOnline(true);
+  ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
+  Connect(host, path);
+}
 
+void OnlineController::Connect(const QString& host, const std::string& path) {
+  ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, controls_.ComboBoxFTPTls->currentIndex())),
+                   TrustedFingerprint(host));
+  job_.Start([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); },
+             [this, host, path](std::exception_ptr error) { Connected(host, path, error); });
+}
+
+void OnlineController::Connected(const QString& host, const std::string& path,
+                                 std::exception_ptr error) {
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const UntrustedCertificate&) {
+      AskAboutCertificate(host, path, error);
+    } catch (...) {
+      Failed(host, error);
+    }
+    return;
+  }
+  controls_.LabelStatus->setToolTip({});
+  state_.OnlineSinceText =
+      StatusTexts::OnlineSincePrefix + DateTimeText(QDateTime::currentDateTime(), QLocale());
+  controls_.LabelStatus->setText(state_.OnlineSinceText);
+  job_.Start([this, path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); },
+             [this, host](std::exception_ptr error) {
+               if (error)
+                 Failed(host, error);
+               else
+                 Online();
+             });
+}
+
+void OnlineController::AskAboutCertificate(const QString& host, const std::string& path,
+                                           std::exception_ptr refused) {
   try {
-    ftp_.SetPassive(controls_.CheckBoxPassive->isChecked());
-    ConnectTrusting(host);
-    controls_.LabelStatus->setToolTip({});
-    state_.OnlineSinceText = StatusTexts::OnlineSincePrefix +
-                             DateTimeText(QDateTime::currentDateTime(), QLocale());
-    controls_.LabelStatus->setText(state_.OnlineSinceText);
-    RunResponsive([this, &path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); });
-    controls_.TimerRetry->setInterval(controls_.UpDownRetry->Position() * 1000);
-    ++state_.OnlineCount;
-    state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
-    controls_.TimerRetry->start();
-    qCInfo(PublishLog).noquote() << "Online at" << ServerName()
-                                 << (ftp_.Encrypted() ? "over TLS" : "in clear");
-  } catch (const std::exception& error) {
-    // The status line names the host; the reason is in its tooltip and the log.
-    const QString reason =
-        WithoutSecrets(QString::fromUtf8(error.what()), {controls_.EditFTPPasswd->text()});
-    qCWarning(PublishLog).noquote() << "Going online at" << ServerName() << "failed:" << reason;
-    controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
-    controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
-    controls_.LabelStatus->setToolTip(reason);
+    std::rethrow_exception(refused);
+  } catch (const UntrustedCertificate& certificate) {
+    const QString fingerprint = QString::fromStdString(certificate.Sha256());
+    question_ = AskToTrust(controls_.CheckBoxOnline->window(), certificate,
+                           [this, host, path, fingerprint, refused](bool trusted) {
+                             if (!trusted) {
+                               Failed(host, refused);
+                               return;
+                             }
+                             state_.TrustedCertificate = host + u' ' + fingerprint;
+                             qCInfo(PublishLog).noquote()
+                                 << "Certificate" << fingerprint << "trusted for" << host;
+                             Connect(host, path);
+                           });
   }
 }
 
-void OnlineController::ConnectTrusting(const QString& host) {
-  for (;;) {
-    ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, controls_.ComboBoxFTPTls->currentIndex())),
-                     TrustedFingerprint(host));
-    try {
-      RunResponsive([this] { ftp_.ConnectAndLogin(); }, [this] { ftp_.Abort(); });
-      return;
-    } catch (const UntrustedCertificate& refused) {
-      if (!AskToTrust(controls_.CheckBoxOnline->window(), refused))
-        throw;
-      state_.TrustedCertificate = host + u' ' + QString::fromStdString(refused.Sha256());
-      qCInfo(PublishLog).noquote() << "Certificate" << QString::fromStdString(refused.Sha256())
-                                   << "trusted for" << host;
-    }
+void OnlineController::Online() {
+  controls_.TimerRetry->setInterval(controls_.UpDownRetry->Position() * 1000);
+  ++state_.OnlineCount;
+  state_.UploadFile = UploadFileName(state_.TempDir, state_.OnlineCount);
+  controls_.TimerRetry->start();
+  qCInfo(PublishLog).noquote() << "Online at" << ServerName()
+                               << (ftp_.Encrypted() ? "over TLS" : "in clear");
+  ShowGoingOnline(false);
+}
+
+void OnlineController::Failed(const QString& host, std::exception_ptr error) {
+  QString reason;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    reason = QString::fromUtf8(failure.what());
   }
+  // The status line names the host; the reason is in its tooltip and the log.
+  reason = WithoutSecrets(reason, {controls_.EditFTPPasswd->text()});
+  qCWarning(PublishLog).noquote() << "Going online at" << ServerName() << "failed:" << reason;
+  ShowGoingOnline(false);
+  controls_.CheckBoxOnline->setChecked(false);  // runs the offline path
+  controls_.LabelStatus->setText(StatusTexts::ConnectionFailed(host));
+  controls_.LabelStatus->setToolTip(reason);
 }
 
 std::string OnlineController::TrustedFingerprint(const QString& host) const {

@@ -11,7 +11,6 @@
 #include "FtpClient.h"
 #include "PublishLog.h"
 #include "PublishState.h"
-#include "ResponsiveWait.h"
 #include "StatusTexts.h"
 #include "WithoutSecrets.h"
 
@@ -39,36 +38,41 @@ void UploadCycle::TimerRetryTimer() {
   if (UploadRunning() || !connectivity_.IsInternetConnected())
     return;
   controls_.TimerRetry->stop();
-  if (!ftp_.Connected()) {
-    const std::string path = controls_.EditFTPPath->text().toStdString();
-    try {
-      // Back into the chosen path: the login directory is not where the picture belongs.
-      RunResponsive([this, &path] {
-        ftp_.ConnectAndLogin();
-        ftp_.ChangeDir(path);
-      }, [this] { ftp_.Abort(); });
-      qCInfo(PublishLog).noquote() << "Reconnected to" << controls_.EditFTPHost->text();
-    } catch (const std::exception& error) {
-      qCWarning(PublishLog).noquote() << "Reconnecting to" << controls_.EditFTPHost->text()
-                                      << "failed:" << LogText(error.what());
-      // Closed, so the store below fails too rather than landing in the wrong directory; the
-      // next tick tries again.
-      ftp_.Disconnect();
-    }
-  }
   if (!render_(state_.UploadFile)) {
     RearmTimer();
     return;
   }
   runningCancelled_ = std::make_shared<std::atomic<bool>>(false);
   const Job job{QFile::encodeName(state_.UploadFile).toStdString(),
-                controls_.EditFTPFilename->text().toStdString(), runningCancelled_};
+                controls_.EditFTPFilename->text().toStdString(),
+                controls_.EditFTPPath->text().toStdString(),
+                controls_.EditFTPHost->text(),
+                controls_.EditFTPPasswd->text(),
+                runningCancelled_};
   UploadThread = std::thread([this, job] { UploadWorker(job); });
+}
+
+void UploadCycle::Reconnect(const Job& job) {
+  if (ftp_.Connected())
+    return;
+  try {
+    // Back into the chosen path: the login directory is not where the picture belongs.
+    ftp_.ConnectAndLogin();
+    ftp_.ChangeDir(job.path);
+    qCInfo(PublishLog).noquote() << "Reconnected to" << job.host;
+  } catch (const std::exception& error) {
+    qCWarning(PublishLog).noquote() << "Reconnecting to" << job.host
+                                    << "failed:" << LogText(error.what(), job.password);
+    // Closed, so the store fails too rather than landing in the wrong directory; the next tick
+    // tries again.
+    ftp_.Disconnect();
+  }
 }
 
 void UploadCycle::UploadWorker(const Job& job) {
   std::optional<std::string> failure;
   try {
+    Reconnect(job);
     ftp_.Store(job.localFile, job.remoteName);
   } catch (const std::exception& error) {
     failure = error.what();
@@ -83,8 +87,8 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
   UploadThread.join();  // it has handed over its result and is ending
   if (failure) {
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
-                                    << "failed:" << LogText(*failure);
-    emit StoreEnded(LogText(*failure));
+                                    << "failed:" << LogText(*failure, job.password);
+    emit StoreEnded(LogText(*failure, job.password));
   } else {
     LogSessionChanges();
     ++state_.UploadCount;
@@ -118,6 +122,6 @@ void UploadCycle::CancelUploadWorker() {
   UploadThread.join();
 }
 
-QString UploadCycle::LogText(const std::string& error) const {
-  return WithoutSecrets(QString::fromUtf8(error), {controls_.EditFTPPasswd->text()});
+QString UploadCycle::LogText(const std::string& error, const QString& password) {
+  return WithoutSecrets(QString::fromUtf8(error), {password});
 }

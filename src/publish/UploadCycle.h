@@ -15,7 +15,8 @@ class FtpClient;
 struct PublishState;
 
 // While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
-// the server from a worker thread; the result counts the upload and re-arms the timer. A period
+// the server from a worker thread, which first logs in again when the server closed the session;
+// the result counts the upload and re-arms the timer. A period
 // without a picture stores nothing: an old file must not go out under a new time.
 class UploadCycle : public QObject {
   Q_OBJECT
@@ -41,8 +42,14 @@ private:
   struct Job {
     std::string localFile;
     std::string remoteName;
+    // Where the picture belongs, for a reconnect; and the host and password, for its log line.
+    std::string path;
+    QString host;
+    QString password;
     std::shared_ptr<std::atomic<bool>> cancelled;
   };
+  // A session the server closed is opened again first, back in the path.
+  void Reconnect(const Job& job);
   void UploadWorker(const Job& job);
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
@@ -50,7 +57,7 @@ private:
   // A session that went passive or stopped renaming leaves one line in the log.
   void LogSessionChanges();
   // An error's text for the log, the password masked.
-  QString LogText(const std::string& error) const;
+  static QString LogText(const std::string& error, const QString& password);
 
   PublishControls controls_;
   PublishState& state_;

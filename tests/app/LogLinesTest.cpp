@@ -21,6 +21,7 @@
 #include "SettingsLocation.h"
 #include "SmtpServers.h"
 #include "SnapshotStandIn.h"
+#include "TickOnline.h"
 #include "SoundPlayer.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
@@ -129,7 +130,7 @@ public:
     form.EditFTPUser->setText(QStringLiteral("webcam"));
     form.EditFTPPasswd->setText(password);
     form.EditFTPPath->setText(QStringLiteral("/"));
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
   }
 
   // One upload of a small snapshot, its result back on this thread.

@@ -33,6 +33,7 @@
 #include "FtpServers.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
+#include "TickOnline.h"
 #include "UpDown.h"
 
 namespace {
@@ -418,13 +419,13 @@ TEST_F(TMainFormTest, ShutdownDeletesTheUploadFilesOfTheRun) {
     form.EditFTPPasswd->setText(QStringLiteral("s3cret"));
     form.EditFTPPath->setText(QStringLiteral("/"));
     for (int time = 0; time < 2; ++time) {
-      form.CheckBoxOnline->setChecked(true);
+      ASSERT_TRUE(TickOnline(form));
       ASSERT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")));
       Touch(form.state.UploadFile);  // what the snapshot of a camera's frame leaves there
       uploadFiles << form.state.UploadFile;
       form.CheckBoxOnline->setChecked(false);
     }
-    form.CheckBoxOnline->setChecked(true);  // still online at the end
+    ASSERT_TRUE(TickOnline(form));  // still online at the end
   }
   EXPECT_EQ(uploadFiles, (QStringList{environment.TempDir() + QStringLiteral("thread1webcam.jpg"),
                                       environment.TempDir() + QStringLiteral("thread2webcam.jpg")}));

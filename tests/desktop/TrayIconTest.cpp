@@ -20,6 +20,7 @@
 #include "ErrorReport.h"
 #include "FormEnvironment.h"
 #include "FtpServers.h"
+#include "OnlineController.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 #include "TrayIcon.h"
@@ -220,9 +221,10 @@ TEST_F(TrayIconTest, TheMenuOpensOnARightClickAndCloseSavesTheHiddenWindow) {
   EXPECT_TRUE(settings.readAll().contains("Visible=0\r\n"));
 }
 
-// On a real X server (this test's display): a click on "Enabled" while the login is under way is
-// dropped, not replayed after it, where it would take the program offline again.
-TEST_F(TrayIconTest, AClickDuringALoginIsDropped) {
+// On a real X server (this test's display): while the login is under way, "Enabled" and its tray
+// item cannot be turned over. A click on the box and the item's trigger (as a StatusNotifierItem
+// menu delivers it, over D-Bus rather than as a mouse event) change nothing; the login ends online.
+TEST_F(TrayIconTest, TheBoxAndItsItemWaitForTheLogin) {
   ScriptedFtp server(QStringLiteral("slowlogin"));
   form.EditFTPHost->setText(QStringLiteral("127.0.0.1"));
   form.UpDownPort->SetPosition(server.server.Port());
@@ -233,17 +235,26 @@ TEST_F(TrayIconTest, AClickDuringALoginIsDropped) {
   form.activateWindow();
   QTest::qWait(500);
   const QPoint box = form.CheckBoxOnline->mapToGlobal(QPoint(8, form.CheckBoxOnline->height() / 2));
-  QTimer::singleShot(500, [box] {
-    QProcess::startDetached(QStringLiteral("xdotool"),
-                            {QStringLiteral("mousemove"), QString::number(box.x()),
-                             QString::number(box.y()), QStringLiteral("click"), QStringLiteral("1")});
-  });
   form.CheckBoxOnline->setChecked(true);  // the login takes 1.5 s
-  QTest::qWait(1500);
+  EXPECT_FALSE(form.CheckBoxOnline->isEnabled());
+  EXPECT_FALSE(form.tray->PopupEnabled->isEnabled());
+  form.tray->PopupEnabled->trigger();
+  QProcess click;
+  click.start(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(box.x()), QString::number(box.y()),
+               QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return click.state() == QProcess::NotRunning; }, 5000));
+  EXPECT_TRUE(form.CheckBoxOnline->isChecked());
+  EXPECT_TRUE(form.tray->PopupEnabled->isChecked());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.online->GoingOnline(); }, 10000));
   EXPECT_TRUE(form.CheckBoxOnline->isChecked());
   EXPECT_TRUE(form.LabelStatus->text().startsWith(QStringLiteral("Online since ")))
       << form.LabelStatus->text().toStdString();
-  form.CheckBoxOnline->setChecked(false);
+  EXPECT_TRUE(form.CheckBoxOnline->isEnabled());
+  EXPECT_TRUE(form.tray->PopupEnabled->isEnabled());
+  EXPECT_TRUE(form.tray->PopupEnabled->isChecked());
+  form.tray->PopupEnabled->trigger();  // now it takes the program offline
+  EXPECT_FALSE(form.CheckBoxOnline->isChecked());
 }
 
 // The program's own error boxes (no test presenter): an error raised at every tick leaves one box

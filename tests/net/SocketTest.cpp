@@ -64,9 +64,9 @@ std::string ToolFingerprint(const QString& certificate) {
 }
 
 struct TlsPeer {
-  TlsPeer(const QString& certificate, const QString& key)
+  TlsPeer(const QString& certificate, const QString& key, const QString& mode = QString())
       : server(QStringLiteral("/usr/bin/python3"),
-               {TestServersDir() + QStringLiteral("/tls_peer.py"), certificate, key}) {}
+               {TestServersDir() + QStringLiteral("/tls_peer.py"), certificate, key, mode}) {}
   ServerProcess server;
 };
 
@@ -179,4 +179,46 @@ TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   handshake.join();
   EXPECT_TRUE(QString::fromStdString(error).startsWith(QStringLiteral("TLS handshake failed"))) << error;
+}
+
+// A peer that closes while a large send over TLS is under way: the send fails as an error and the
+// process lives on (with SIGPIPE at its default the process would end here, exit 141).
+TEST(Socket, APeerThatClosesDuringATlsSendFailsTheSend) {
+  const TestCertificates& certificates = Certificates();
+  TlsPeer peer(certificates.serverCertificate, certificates.serverKey, QStringLiteral("closes"));
+  AbortSignal abort;
+  Socket socket(abort);
+  socket.Connect("127.0.0.1", peer.server.Port(), 5s);
+  socket.StartTls("127.0.0.1", Socket::In(10s));
+  ASSERT_EQ(socket.ReadLine(Socket::In(10s)), "220 hello");
+  const std::string picture(4 << 20, 'j');
+  std::string error;
+  try {
+    for (int round = 0; round < 16; ++round)
+      socket.SendAll(picture.data(), picture.size(), Socket::In(10s));
+  } catch (const NetError& failure) {
+    error = failure.what();
+  }
+  EXPECT_FALSE(error.empty()) << "64 MiB went to a peer that had closed";
+}
+
+// With the server's certificate trusted, a handshake that fails for another reason (here the
+// server demands a client certificate) keeps that reason and raises no certificate question.
+TEST(Socket, AHandshakeFailureAfterATrustedCertificateKeepsItsOwnReason) {
+  const TestCertificates& certificates = Certificates();
+  TlsPeer peer(certificates.rogueCertificate, certificates.rogueKey, QStringLiteral("clientcert"));
+  AbortSignal abort;
+  Socket socket(abort);
+  socket.Connect("127.0.0.1", peer.server.Port(), 5s);
+  const std::string trusted = ToolFingerprint(certificates.rogueCertificate);
+  std::string error;
+  try {
+    socket.StartTls("127.0.0.1", Socket::In(10s), trusted);
+  } catch (const UntrustedCertificate& refused) {
+    FAIL() << "a certificate question for the trusted certificate: " << refused.what();
+  } catch (const NetError& failure) {
+    error = failure.what();
+  }
+  EXPECT_TRUE(QString::fromStdString(error).startsWith(QStringLiteral("TLS handshake failed"))) << error;
+  EXPECT_FALSE(socket.IsOpen());
 }

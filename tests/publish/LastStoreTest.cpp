@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PublishFixture.h"
+#include "TickOnline.h"
 
 // What the window and the tray's tooltip say about the last store, against a real server: a
 // failure stays in sight until the next store clears it; and why going online failed.
@@ -35,7 +36,7 @@ TEST_F(LastStoreTest, AFailingStoreIsShownUntilTheNextStoreSucceeds) {
   const int port = ftpd->server.Port();
   Account(port, QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
   form.show();
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   snapshot.picture = QByteArray(1000, 'j');
   EXPECT_TRUE(LastStore().isEmpty());
   Tick();
@@ -59,14 +60,14 @@ TEST_F(LastStoreTest, AFailingStoreIsShownUntilTheNextStoreSucceeds) {
   EXPECT_TRUE(Matches(LastStore(), "^Last picture stored \\d\\d:\\d\\d:\\d\\d$")) << LastStore().toStdString();
   EXPECT_EQ(Tray(), QStringLiteral("Lorvex\n") + LastStore());
   EXPECT_EQ(form.state.UploadCount, 2);
-  form.CheckBoxOnline->setChecked(false);
+  ASSERT_TRUE(TickOnline(form, false));
 }
 
 // A refused login names the step the user can take; a refused connection names host and port.
 TEST_F(LastStoreTest, FailedGoingOnlineSaysWhyInPlainWords) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("wrong"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
   EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("PASS refused: 530 ")))
       << form.LabelStatus->toolTip().toStdString();
@@ -80,7 +81,7 @@ TEST_F(LastStoreTest, FailedGoingOnlineSaysWhyInPlainWords) {
     closedPort = gone.server.Port();
   }
   Account(closedPort, QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("Cannot connect to 127.0.0.1:%1: Connection refused")
                                              .arg(closedPort));
 }

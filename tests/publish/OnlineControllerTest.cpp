@@ -21,7 +21,7 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
   ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
   form.EditFTPFilename->clear();
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
 
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   EXPECT_EQ(Status(), form.state.OnlineSinceText);
@@ -41,7 +41,7 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
   EXPECT_FALSE(form.TimerRetry->isActive());
   EXPECT_FALSE(form.FTP->Connected());
 
-  form.CheckBoxOnline->setChecked(true);  // a second going online names a fresh upload file
+  ASSERT_TRUE(TickOnline(form));  // a second going online names a fresh upload file
   EXPECT_EQ(form.state.UploadFile, environment.TempDir() + QStringLiteral("thread2webcam.jpg"));
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(errors.messages, NoDriverMessage);
@@ -50,7 +50,7 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
 TEST_F(OnlineControllerTest, AnEmptyUserNameLogsInAsGuest) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QString(), QStringLiteral("ignored"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   form.CheckBoxOnline->setChecked(false);
 }
@@ -63,7 +63,7 @@ TEST_F(OnlineControllerTest, AFailedConnectionUnticksTheBox) {
   };
   for (const auto& [password, path] : cases) {
     Account(ftpd.server.Port(), QStringLiteral("webcam"), password, path);
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     EXPECT_FALSE(form.CheckBoxOnline->isChecked());
     EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
     EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
@@ -77,7 +77,7 @@ TEST_F(OnlineControllerTest, AFailedConnectionUnticksTheBox) {
 TEST_F(OnlineControllerTest, AServerThatRefusesSystCannotBeUsed) {
   ScriptedFtp server(QStringLiteral("syst502"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
 }
@@ -85,7 +85,7 @@ TEST_F(OnlineControllerTest, AServerThatRefusesSystCannotBeUsed) {
 TEST_F(OnlineControllerTest, ALineBreakInTheAccountIsRefusedBeforeConnecting) {
   ScriptedFtp server(QStringLiteral("syst502"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/\r\nDELE x"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(errors.messages.value(1), QStringLiteral("The FTP path must not contain a line break."));
   EXPECT_TRUE(server.server.Output().indexOf(QStringLiteral("CWD")) < 0);
@@ -93,7 +93,7 @@ TEST_F(OnlineControllerTest, ALineBreakInTheAccountIsRefusedBeforeConnecting) {
 
 TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   connected = false;
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 1 in 2secs."));
   EXPECT_TRUE(form.TimerNoCon->isActive());
   EXPECT_TRUE(form.GroupBoxFTP->isEnabled());  // the account stays editable while waiting
@@ -103,19 +103,20 @@ TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(Status(), QStringLiteral("Currently Offline, No internet connection avaible."));
   EXPECT_FALSE(form.TimerNoCon->isActive());
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 1 in 2secs."));
 
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
   connected = true;
   form.online->TimerNoConTimer();  // the connection is back
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form.online->GoingOnline(); }, 60000));
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   EXPECT_FALSE(form.TimerNoCon->isActive());
 
   form.CheckBoxOnline->setChecked(false);
   connected = false;  // a later outage counts on from the last number
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_EQ(Status(), QStringLiteral("No internet connection avaible. Retry: 2 in 2secs."));
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(Status(), QStringLiteral("Currently Offline, No internet connection avaible."));
@@ -131,12 +132,19 @@ struct Question {
   QString details;
 };
 
+QMessageBox* OpenQuestion() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QStringLiteral("CertificateQuestion") && window->isVisible())
+      return qobject_cast<QMessageBox*>(window);
+  return nullptr;
+}
+
 // Clicks the button of the next question box once it shows, keeping its texts. Stopped when the
 // returned timer is deleted.
 std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
   auto timer = std::make_unique<QTimer>();
   QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = OpenQuestion();
     if (!box)
       return;
     timer->stop();
@@ -160,7 +168,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
 
   Question refused;
   auto answer = AnswerQuestion(QMessageBox::No, refused);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(refused.shown);
   EXPECT_EQ(refused.text, QStringLiteral("Trust this certificate for 127.0.0.1?"));
   EXPECT_TRUE(refused.details.startsWith(QStringLiteral("Subject: CN = localhost\nValid from ")))
@@ -174,7 +182,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
 
   Question trusted;
   answer = AnswerQuestion(QMessageBox::Yes, trusted);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(trusted.shown);
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
   EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
@@ -184,7 +192,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
 
   Question again;
   answer = AnswerQuestion(QMessageBox::No, again);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(again.shown);
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   form.CheckBoxOnline->setChecked(false);
@@ -193,7 +201,7 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
   Account(changed.server.Port(), QString(), QString(), QStringLiteral("/upload"));
   Question asked;
   answer = AnswerQuestion(QMessageBox::No, asked);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(asked.shown);
   EXPECT_TRUE(asked.details.startsWith(
       QStringLiteral("The certificate of 127.0.0.1 has changed since you trusted it.")));
@@ -206,7 +214,7 @@ TEST_F(OnlineControllerTest, TlsRequiredWithoutTlsFailsWithTheReason) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
   form.ComboBoxFTPTls->setCurrentIndex(1);
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
   EXPECT_EQ(form.LabelStatus->toolTip(), QStringLiteral("the server offers no TLS, and TLS is required"));

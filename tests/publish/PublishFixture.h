@@ -15,6 +15,7 @@
 #include "FtpServers.h"
 #include "OnlineController.h"
 #include "SnapshotStandIn.h"
+#include "TickOnline.h"
 #include "TMainForm.h"
 #include "UpDown.h"
 #include "UploadCycle.h"

@@ -22,7 +22,7 @@ protected:
 TEST_F(UploadCycleTest, UploadsAreCountedInTheStatusLine) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   PutSnapshot(10000);
   for (int upload = 1; upload <= 3; ++upload) {
     Tick();
@@ -41,7 +41,7 @@ TEST_F(UploadCycleTest, UploadsAreCountedInTheStatusLine) {
 TEST_F(UploadCycleTest, PublishesToVsftpdAsAGuest) {
   Vsftpd vsftpd;
   Account(vsftpd.server.Port(), QString(), QString(), QStringLiteral("/upload"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   PutSnapshot(2500);
   Tick();
@@ -56,7 +56,7 @@ TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   PyFtpd ftpd;
   ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   const QString online = Status();
   PutSnapshot(300);
   ASSERT_TRUE(QDir(ftpd.File(QStringLiteral("cam"))).removeRecursively());  // the store is refused
@@ -72,7 +72,7 @@ TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
 TEST_F(UploadCycleTest, APeriodWithoutAPictureStoresNothing) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   PutSnapshot(1000);
   Tick();
   ASSERT_EQ(form.state.UploadCount, 1);
@@ -106,7 +106,7 @@ TEST_F(UploadCycleTest, APeriodWithoutAPictureStoresNothing) {
 TEST_F(UploadCycleTest, WithoutInternetATickDoesNothing) {
   PyFtpd ftpd;
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   PutSnapshot(100);
   connected = false;
   form.uploads->TimerRetryTimer();
@@ -121,7 +121,7 @@ TEST_F(UploadCycleTest, WithoutInternetATickDoesNothing) {
 TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   ScriptedFtp server(QStringLiteral("stall"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   PutSnapshot(5000);
   form.uploads->TimerRetryTimer();
   ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 5000"), 10000));
@@ -138,7 +138,7 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
 TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedInTheChosenDirectory) {
   ScriptedFtp server(QStringLiteral("drop"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/cam"));
-  form.CheckBoxOnline->setChecked(true);
+  ASSERT_TRUE(TickOnline(form));
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since ")));
   PutSnapshot(700);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !form.FTP->Connected(); }, 5000));
@@ -174,7 +174,7 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
     form.EditFTPUser->setText(QStringLiteral("u"));
     SnapshotStandIn snapshot(form, connectivity);
     snapshot.picture = "jpeg";
-    form.CheckBoxOnline->setChecked(true);
+    ASSERT_TRUE(TickOnline(form));
     form.uploads->TimerRetryTimer();
     ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
     ASSERT_TRUE(form.uploads->UploadRunning());

@@ -3,16 +3,36 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
 #include <QTabWidget>
+#include <utility>
+
+#include "TSmtpForm.h"
+#include "TrayIcon.h"
 #include <qpa/qwindowsysteminterface.h>
 
-// A close request as the window system delivers it: queued, and so held by a wait that holds
-// user input.
+// Input and close requests as the window system delivers them: queued, through the event loop.
 namespace {
 
 void CloseFromTheWindowSystem(QWidget* form) {
   QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
       form->windowHandle());
+}
+
+void TypeFromTheWindowSystem(QWidget* window, const QString& text) {
+  for (const QChar letter : text)
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window->windowHandle(), type, letter.toUpper().unicode(), Qt::NoModifier, QString(letter));
+}
+
+void ClickFromTheWindowSystem(QWidget* widget) {
+  const QPoint local = widget->mapTo(widget->window(), QPoint(8, widget->height() / 2));
+  const QPoint global = widget->mapToGlobal(QPoint(8, widget->height() / 2));
+  for (const auto& [buttons, type] : {std::pair{Qt::MouseButtons(Qt::LeftButton), QEvent::MouseButtonPress},
+                                      std::pair{Qt::MouseButtons(), QEvent::MouseButtonRelease}})
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        widget->window()->windowHandle(), local, global, buttons, Qt::LeftButton, type);
 }
 
 class WaitingWindowTest : public PublishFixture {
@@ -26,24 +46,66 @@ protected:
 
 }  // namespace
 
-// A close request during a wait on a server that never answers ends the wait at once and closes
-// the window as usual, with the settings saved.
-TEST_F(WaitingWindowTest, ACloseRequestEndsAWaitAtOnce) {
+// A close request while going online waits on a server that never answers ends that at once and
+// closes the window as usual, with the settings saved.
+TEST_F(WaitingWindowTest, ACloseRequestEndsGoingOnlineAtOnce) {
   ScriptedFtp server(QStringLiteral("silent"));
   Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
   Show();
   bool closed = false;
   QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
-  QTimer::singleShot(500, &form, [this] { CloseFromTheWindowSystem(&form); });
   QElapsedTimer elapsed;
   elapsed.start();
   form.CheckBoxOnline->setChecked(true);
+  EXPECT_LT(elapsed.elapsed(), 1000);  // the window does not wait for the server
+  EXPECT_TRUE(form.online->GoingOnline());
+  EXPECT_FALSE(form.CheckBoxOnline->isEnabled());
+  EXPECT_FALSE(form.tray->PopupEnabled->isEnabled());
+  QTimer::singleShot(500, &form, [this] { CloseFromTheWindowSystem(&form); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
   EXPECT_LT(elapsed.elapsed(), 5000);
-  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form.online->GoingOnline());
   EXPECT_FALSE(form.isVisible());
   QFile settings(environment.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("CheckBoxOnline=1\r\n"));
+}
+
+// While the upload job logs in again to a server that answers nothing, every key typed into
+// the SMTP dialog arrives, and a click on "Enabled" takes the program offline at once.
+TEST_F(WaitingWindowTest, KeysAndClicksArriveWhileAReconnectWaits) {
+  ScriptedFtp server(QStringLiteral("dropsilent"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/cam"));
+  Show();
+  ASSERT_TRUE(TickOnline(form));
+  ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form.FTP->Connected(); }, 5000));
+  snapshot.picture = "jpeg";
+  form.uploads->TimerRetryTimer();  // logs in again, and waits for the greeting
+  ASSERT_TRUE(form.uploads->UploadRunning());
+
+  TSmtpForm smtp(environment.SettingsFile());
+  smtp.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&smtp));
+  QApplication::setActiveWindow(&smtp);
+  smtp.EditMailFrom->clear();
+  smtp.EditMailFrom->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&smtp));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  TypeFromTheWindowSystem(&smtp, QStringLiteral("cam@example.org"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return smtp.EditMailFrom->text() == QStringLiteral("cam@example.org"); }, 3000))
+      << smtp.EditMailFrom->text().toStdString();
+  EXPECT_TRUE(form.uploads->UploadRunning());  // still waiting meanwhile
+
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ClickFromTheWindowSystem(form.CheckBoxOnline);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !form.CheckBoxOnline->isChecked(); }, 3000));
+  EXPECT_FALSE(form.uploads->UploadRunning());
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Currently Offline"))) << Status().toStdString();
+  EXPECT_LT(elapsed.elapsed(), 10000);  // far below the 30 s the greeting may take
 }
 
 // A stored ticked box goes online after start-up, so the window is there at once even when the

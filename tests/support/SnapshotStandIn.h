@@ -29,7 +29,9 @@ public:
         [this](const QString& target) { return Render(target); });
     form.online = std::make_unique<OnlineController>(controls, form.state, *form.FTP,
                                                      connectivity, *form.uploads);
-    form.online->MirrorOnline = [&form](bool online) { form.tray->MirrorOnline(online); };
+    form.online->MirrorOnline = [&form](bool online, bool changeable) {
+      form.tray->MirrorOnline(online, changeable);
+    };
     QObject::connect(form.uploads.get(), &UploadCycle::StoreEnded, &form,
                      &TMainForm::ShowStoreOutcome);
   }

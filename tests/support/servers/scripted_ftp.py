@@ -4,6 +4,7 @@ usage: scripted_ftp.py MODE
   syst502   answers 502 to SYST
   silent    accepts connections and never says a word
   drop      closes the first control connection right after a completed log-in and CWD
+  dropsilent  as drop, then never says a word on the later connections
   426       takes a STOR, then answers 426 followed by 226
   stall     takes a STOR and its data, then never sends the final reply
   slowlogin greets only after 1.5 s, then behaves
@@ -56,7 +57,7 @@ def serve(conn, mode):
             conn.sendall(piece)
             time.sleep(0.02)
 
-    if mode == "silent":
+    if mode == "silent" or (mode == "dropsilent" and dropped.is_set()):
         threading.Event().wait()
     if mode == "drip":
         conn.sendall(b"220 ")
@@ -103,7 +104,7 @@ def serve(conn, mode):
         elif command == "CWD":
             print("CWD", argument, flush=True)
             send("250 directory changed")
-            if mode == "drop" and not dropped.is_set():
+            if mode in ("drop", "dropsilent") and not dropped.is_set():
                 dropped.set()
                 conn.close()
                 return

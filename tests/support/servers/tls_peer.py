@@ -1,9 +1,12 @@
 """A TLS server on 127.0.0.1 for the socket tests.
 
-usage: tls_peer.py CERT KEY
+usage: tls_peer.py CERT KEY [MODE]
 Prints "PORT <n>" once it listens; greets every client that completes the handshake with
-"220 hello" and keeps the connection until the client ends it. Connections that never speak
-TLS (the test's port probe) are dropped.
+"220 hello" and, without a MODE, keeps the connection until the client ends it. Connections that
+never speak TLS (the test's port probe) are dropped.
+  closes      closes the connection right after the greeting
+  clientcert  speaks TLS 1.2 at most and demands a client certificate, so a client without one
+              fails the handshake after the server's certificate has arrived
 """
 import socket
 import ssl
@@ -11,10 +14,14 @@ import sys
 import threading
 
 
-def serve(connection, context):
+def serve(connection, context, mode):
     try:
         with context.wrap_socket(connection, server_side=True) as tls:
             tls.sendall(b"220 hello\r\n")
+            if mode == "closes":
+                # An orderly close before the client sends: its writes then meet the reset in
+                # the half-closed state, which the system reports as EPIPE.
+                return
             while tls.recv(4096):
                 pass
     except (OSError, ssl.SSLError):
@@ -22,13 +29,18 @@ def serve(connection, context):
 
 
 def main():
+    mode = sys.argv[3] if len(sys.argv) > 3 else ""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[1], sys.argv[2])
+    if mode == "clientcert":
+        context.maximum_version = ssl.TLSVersion.TLSv1_2
+        context.verify_mode = ssl.CERT_REQUIRED
+        context.load_verify_locations(sys.argv[1])
     listener = socket.create_server(("127.0.0.1", 0))
     print("PORT", listener.getsockname()[1], flush=True)
     while True:
         connection, _ = listener.accept()
-        threading.Thread(target=serve, args=(connection, context), daemon=True).start()
+        threading.Thread(target=serve, args=(connection, context, mode), daemon=True).start()
 
 
 if __name__ == "__main__":
