@@ -76,6 +76,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   setWindowTitle(QStringLiteral("Lorvex"));
   setWindowIcon(AppIcon());
   BuildControls(this);
+  ErrorReport::SetOwner(this);
   capture = std::make_unique<GstCapture>(VideoCap);
   renderer = std::make_unique<SnapshotRenderer>(*capture);
   FTP = std::make_unique<FtpClient>();

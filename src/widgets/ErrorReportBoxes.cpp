@@ -21,11 +21,17 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
   shown_.removeIf([this](const auto& entry) { return !HeldBack(entry.value()); });
   if (shown_.contains(text)) {
     qCWarning(ErrorReportLog).noquote() << "Not shown again:" << text;
+    // Its box may lie behind a window by now: the repeat brings it to the front.
+    if (QMessageBox* open = shown_[text].box) {
+      open->raise();
+      open->activateWindow();
+    }
     return;
   }
   qCInfo(ErrorReportLog).noquote() << "Shown:" << text;
-  // Without an owner: the main window may be hidden in the tray, and the box must still be seen.
-  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  // Without an owner while the main window is hidden in the tray: the box must still be seen.
+  QWidget* owner = owner_ && owner_->isVisible() ? owner_.data() : nullptr;
+  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box->setObjectName(QStringLiteral("ErrorReportBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
