@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 #include "ErrorCollector.h"
@@ -383,4 +384,21 @@ TEST(TrayIconWithErrors, ARepeatedErrorBringsItsBoxToTheFront) {
   QTest::qWait(500);
   EXPECT_TRUE(Above(*owned, form));
   owned->close();
+}
+
+// The pointer resting on the icon in the tray shows how the last store went, as the window's line
+// under the status line does.
+TEST_F(TrayIconTest, TheIconsTooltipSaysHowTheLastStoreWent) {
+  form.ShowStoreOutcome(QStringLiteral("Not connected"));
+  const QString line = form.LabelLastStore->text();
+  ASSERT_TRUE(line.startsWith(QStringLiteral("Storing failed since ")));
+  const QPoint centre = form.tray->icon->geometry().center();
+  Pointer({QStringLiteral("mousemove"), QString::number(centre.x() - 3), QString::number(centre.y()),
+           QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text().endsWith(line); }, 10000))
+      << QToolTip::text().toStdString();
+  form.ShowStoreOutcome({});
+  EXPECT_EQ(form.tray->icon->toolTip(), QStringLiteral("Lorvex\n") + form.LabelLastStore->text());
+  EXPECT_TRUE(form.LabelLastStore->text().startsWith(QStringLiteral("Last picture stored ")));
+  Pointer({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("400")});
 }
