@@ -5,7 +5,7 @@
 #   install-deps.sh test   that, and what the tests, fuzzers and benchmarks need
 #
 # Idempotent: packages already present are left alone. No server is installed as a system
-# service: the tests' FTP server vsftpd and mail server Exim are unpacked from their packages into
+# service: the tests' FTP servers vsftpd and pure-ftpd and mail server Exim are unpacked from their packages into
 # .test-servers/ and run from there by the tests, so nothing listens on the machine once the
 # tests are over.
 set -euo pipefail
@@ -55,6 +55,12 @@ if [ "$profile" = test ] && [ ! -x .test-servers/vsftpd/usr/sbin/vsftpd ]; then
   rm -rf .test-servers/vsftpd
   mkdir -p .test-servers/vsftpd
   (cd .test-servers && apt-get download -qq vsftpd && dpkg-deb -x vsftpd_*.deb vsftpd && rm -f vsftpd_*.deb)
+fi
+
+if [ "$profile" = test ] && [ ! -x .test-servers/pure-ftpd/usr/sbin/pure-ftpd ]; then
+  rm -rf .test-servers/pure-ftpd
+  mkdir -p .test-servers/pure-ftpd
+  (cd .test-servers && apt-get download -qq pure-ftpd && dpkg-deb -x pure-ftpd_*.deb pure-ftpd && rm -f pure-ftpd_*.deb)
 fi
 
 # Exim's binary looks up its compiled-in user "Debian-exim", which the tests supply through

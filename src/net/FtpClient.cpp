@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <mutex>
+#include <random>
 
 #include "LineBreak.h"
 #include "LocalFile.h"
+#include "NetTimeout.h"
 #include "PassivePort.h"
-#include "NetError.h"
 
 namespace {
 
@@ -20,21 +23,20 @@ std::string DataPortCommand(const SocketAddress& listening) {
          std::to_string(listening.Port() & 0xFF);
 }
 
-// A line of a FEAT reply names the feature: " AUTH TLS", any case.
-bool IsFeature(std::string line, const std::string& feature) {
-  line.erase(0, line.find_first_not_of(' '));
-  while (!line.empty() && line.back() == ' ')
-    line.pop_back();
-  return line.size() == feature.size() &&
-         std::equal(line.begin(), line.end(), feature.begin(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+// Eight hex digits, different for every session of every run.
+std::string SessionToken() {
+  static std::mt19937 random{std::random_device{}()};
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> hold(lock);
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
+  return text;
 }
 
-// ".webcam.jpg.part" beside "webcam.jpg", in the same folder when the name has one.
-std::string TemporaryName(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return name.substr(0, start) + "." + name.substr(start) + ".part";
+// Refusals of a STOR that may be about the name: a server that forbids names beginning with a
+// dot, or names it does not know, says 550 or 553.
+bool RefusesTheName(int code) {
+  return code == 550 || code == 553;
 }
 
 }  // namespace
@@ -55,12 +57,8 @@ std::string FtpClient::Shown(const Reply& reply) const {
   return text;
 }
 
-// An active data connection that did not come: the store is tried again in passive mode. When
-// the control connection may still wait for it (no reply yet), the session is opened afresh.
-class FtpClient::ActiveFailed {
-public:
-  bool controlInStep;  // the server has answered everything sent
-};
+// An active data connection that did not come: the store is tried again in passive mode.
+class FtpClient::ActiveFailed {};
 
 void FtpClient::SetSecurity(Tls tls, const std::string& trustedCertificate) {
   RequireOneLine(trustedCertificate, "trusted certificate");
@@ -81,11 +79,15 @@ void FtpClient::ExpectLogin(const Reply& reply, std::initializer_list<int> accep
   }
 }
 
+std::string FtpClient::Account() const {
+  return host_ + ' ' + std::to_string(port_) + ' ' + user_;
+}
+
 void FtpClient::ConnectAndLogin() {
   try {
     Connect();
     Expect(ReadReply(), {220}, "Connection");
-    StartTlsWhenOffered();
+    StartTls();
     const Reply user = Command("USER " + user_);
     ExpectLogin(user, {230, 331}, "USER");
     if (user.code == 331)
@@ -96,27 +98,30 @@ void FtpClient::ConnectAndLogin() {
     }
     Expect(Command("TYPE I"), {200}, "TYPE I");
     Expect(Command("SYST"), {200, 215, 500}, "SYST");
-    passive_ = passiveWanted_;
-    renaming_ = true;
+    if (namingFor_ != Account()) {
+      naming_ = Naming::HiddenTemporary;
+      namingFor_ = Account();
+    }
+    session_ = SessionToken();
   } catch (...) {
     control_.Close();
     throw;
   }
 }
 
-void FtpClient::StartTlsWhenOffered() {
+void FtpClient::StartTls() {
   if (tls_ == Tls::Off)
     return;
-  const Reply features = Command("FEAT");
-  const bool offered =
-      features.code == 211 && std::any_of(features.lines.begin() + 1, features.lines.end(),
-                                          [](const std::string& line) { return IsFeature(line, "AUTH TLS"); });
-  if (offered && Command("AUTH TLS").code == 234) {
+  // Asked whatever FEAT would say: some servers take AUTH TLS without listing it.
+  const Reply auth = Command("AUTH TLS");
+  if (auth.code == 234) {
     control_.StartTls(host_, Socket::In(replyLimit_), trustedCertificate_);
     return;
   }
   if (tls_ == Tls::Required)
     throw NetError("the server offers no TLS, and TLS is required");
+  if (auth.code / 100 != 5)
+    Expect(auth, {234}, "AUTH TLS");
 }
 
 void FtpClient::ChangeDir(const std::string& path) {
@@ -130,54 +135,98 @@ void FtpClient::Store(const std::string& localFile, const std::string& remoteNam
   if (!control_.IsOpen())
     throw NetError("Not connected");
   const LocalFile file(localFile);  // a missing file fails before the server is asked
-  if (!renaming_) {
-    Transfer(file, remoteName);
-    return;
+  try {
+    StoreNamed(file, remoteName);
+  } catch (const ActiveFailed&) {
+    // Passive from now on for this account. A control connection that may still wait for the
+    // server's connection is replaced by a fresh session, under a temporary name of its own
+    // that the stale one cannot hold.
+    passiveFor_ = Account();
+    if (!control_.IsOpen()) {
+      ConnectAndLogin();
+      if (!directory_.empty())
+        ChangeDir(directory_);
+    }
+    StoreNamed(file, remoteName);
   }
-  const std::string temporary = TemporaryName(remoteName);
-  Transfer(file, temporary);
-  Rename(temporary, remoteName);
-  if (!renaming_) {
-    // This picture still goes out, under its own name; the temporary one stays unused.
-    Command("DELE " + temporary);
-    Transfer(file, remoteName);
+  RemoveLeftovers();
+}
+
+void FtpClient::StoreNamed(const LocalFile& file, const std::string& remoteName) {
+  // A naming whose name the server refuses gives way to the next, which stays once it works; a
+  // server that refuses them all refuses the store.
+  for (Naming naming = naming_;; naming = static_cast<Naming>(static_cast<int>(naming) + 1)) {
+    try {
+      naming_ = StoreAs(file, remoteName, naming);
+      return;
+    } catch (const StoreRefused& refused) {
+      if (naming == Naming::Direct || !RefusesTheName(refused.code))
+        throw;
+    }
   }
 }
 
-void FtpClient::Rename(const std::string& from, const std::string& to) {
-  if (Command("RNFR " + from).code != 350) {
-    renaming_ = false;
-    return;
+FtpClient::Naming FtpClient::StoreAs(const LocalFile& file, const std::string& name, Naming naming) {
+  if (naming == Naming::Direct) {
+    Transfer(file, name);
+    return naming;
   }
+  const std::string temporary = TemporaryName(name, naming);
+  try {
+    Transfer(file, temporary);
+    if (Rename(temporary, name))
+      return naming;
+  } catch (const StoreRefused&) {
+    throw;  // nothing was made under the name
+  } catch (...) {
+    leftovers_.push_back(temporary);
+    throw;
+  }
+  // This picture still goes out, under its own name; the temporary one goes.
+  Command("DELE " + temporary);
+  Transfer(file, name);
+  return Naming::Direct;
+}
+
+std::string FtpClient::TemporaryName(const std::string& name, Naming naming) const {
+  // ".webcam.jpg.1f2e3d4c.part" beside "webcam.jpg", in the same folder when the name has one.
+  const std::size_t slash = name.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, start) + (naming == Naming::HiddenTemporary ? "." : "") + name.substr(start) +
+         '.' + session_ + ".part";
+}
+
+bool FtpClient::Rename(const std::string& from, const std::string& to) {
+  if (Command("RNFR " + from).code != 350)
+    return false;
   const Reply renamed = Command("RNTO " + to);
   if (renamed.code / 100 == 2)
-    return;
+    return true;
   // Some servers will not rename over an existing file; where the target cannot go either, the
   // refused rename is the reason.
   if (Command("DELE " + to).code / 100 != 2)
     Expect(renamed, {250}, "RNTO");
   Expect(Command("RNFR " + from), {350}, "RNFR");
   Expect(Command("RNTO " + to), {200, 250}, "RNTO");
+  return true;
+}
+
+void FtpClient::RemoveLeftovers() {
+  try {
+    for (auto left = leftovers_.begin(); left != leftovers_.end();) {
+      const int code = Command("DELE " + *left).code;
+      left = code / 100 == 2 || code == 550 ? leftovers_.erase(left) : left + 1;
+    }
+  } catch (const NetError&) {
+    // The picture is stored; a connection lost here shows at the next period.
+  }
 }
 
 void FtpClient::Transfer(const LocalFile& file, const std::string& name) {
-  if (!passive_) {
-    try {
-      TransferActive(file, name);
-      return;
-    } catch (const ActiveFailed& failed) {
-      passive_ = true;
-      if (!failed.controlInStep) {
-        // The server may still be trying to reach this side: a fresh session.
-        control_.Close();
-        ConnectAndLogin();
-        passive_ = true;
-        if (!directory_.empty())
-          ChangeDir(directory_);
-      }
-    }
-  }
-  TransferPassive(file, name);
+  if (Passive())
+    TransferPassive(file, name);
+  else
+    TransferActive(file, name);
 }
 
 void FtpClient::TransferActive(const LocalFile& file, const std::string& name) {
@@ -187,16 +236,16 @@ void FtpClient::TransferActive(const LocalFile& file, const std::string& name) {
   Socket data(abort_);
   try {
     if (CommandBy(DataPortCommand(listener.LocalAddress()), connected).code != 200)
-      throw ActiveFailed{true};
+      throw ActiveFailed{};
     const Reply store = CommandBy("STOR " + name, connected);
     if (store.code == 425 || store.code == 426)
-      throw ActiveFailed{true};
-    Expect(store, {125, 150}, "STOR");
+      throw ActiveFailed{};
+    ExpectStoreStarted(store);
     data = AcceptFromServer(listener, connected);
-  } catch (const NetError&) {
-    if (abort_.Raised() || !control_.IsOpen())
-      throw;
-    throw ActiveFailed{false};
+  } catch (const NetTimeout&) {
+    // The server may still be trying to reach this side and answer later: this session is done.
+    control_.Close();
+    throw ActiveFailed{};
   }
   listener.Close();
   SendOver(data, file);
@@ -204,8 +253,13 @@ void FtpClient::TransferActive(const LocalFile& file, const std::string& name) {
 
 void FtpClient::TransferPassive(const LocalFile& file, const std::string& name) {
   Socket data = ConnectToServer();
-  Expect(Command("STOR " + name), {125, 150}, "STOR");
+  ExpectStoreStarted(Command("STOR " + name));
   SendOver(data, file);
+}
+
+void FtpClient::ExpectStoreStarted(const Reply& reply) const {
+  if (reply.code != 125 && reply.code != 150)
+    throw StoreRefused("STOR refused: " + Shown(reply), reply.code);
 }
 
 Socket FtpClient::ConnectToServer() {
@@ -235,15 +289,14 @@ void FtpClient::SendOver(Socket& data, const LocalFile& file) {
   const Reply done = ReadReply(std::max(transferred, Socket::In(replyLimit_)));
   data.Close();
   if (done.code == 426 || done.code == 450) {
-    Expect(ReadReply(), {226, 225}, "STOR");
+    try {
+      Expect(ReadReply(Socket::In(SecondReplyLimit)), {226, 225}, "STOR");
+    } catch (const NetTimeout&) {
+      Expect(done, {226, 225}, "STOR");  // no final reply: the first one is the reason
+    }
     return;
   }
   Expect(done, {225, 226, 250}, "STOR");
-}
-
-FtpClient::Reply FtpClient::CommandBy(const std::string& line, Socket::Deadline deadline) {
-  control_.SendAll(line + "\r\n", deadline);
-  return ReadReply(deadline);
 }
 
 Socket FtpClient::AcceptFromServer(Socket& listener, Socket::Deadline deadline) {
@@ -257,8 +310,29 @@ Socket FtpClient::AcceptFromServer(Socket& listener, Socket::Deadline deadline) 
 }
 
 void FtpClient::Disconnect() {
-  control_.Close();
   abort_.Clear();
+  if (control_.IsOpen())
+    SayGoodbye();
+  control_.Close();
+}
+
+void FtpClient::SayGoodbye() {
+  const Socket::Deadline deadline = Socket::In(GoodbyeLimit);
+  try {
+    std::string commands;
+    for (const std::string& name : leftovers_)
+      commands += "DELE " + name + "\r\n";
+    control_.SendAll(commands + "QUIT\r\n", deadline);
+    if (!leftovers_.empty()) {
+      // The server works through the commands in order; its goodbye comes after the deletions.
+      while (control_.ReadLine(deadline).rfind("221 ", 0) != 0) {
+      }
+      leftovers_.clear();
+    }
+    control_.FinishSending(deadline);
+  } catch (const NetError&) {
+    // Ending anyway: a server that has gone or does not answer in time changes nothing.
+  }
 }
 
 bool FtpClient::Connected() {

@@ -32,6 +32,18 @@ LineProtocolClient::Reply LineProtocolClient::ReadReply() {
 }
 
 LineProtocolClient::Reply LineProtocolClient::ReadReply(Socket::Deadline deadline) {
+  try {
+    return ReadReplyLines(deadline);
+  } catch (const NetError&) {
+    // A reply late or garbled would be read as the answer to the next command: this connection
+    // is done. An aborted one stays open for the goodbye.
+    if (!abort_.Raised())
+      control_.Close();
+    throw;
+  }
+}
+
+LineProtocolClient::Reply LineProtocolClient::ReadReplyLines(Socket::Deadline deadline) {
   Reply reply;
   std::size_t size = 0;
   for (;;) {
@@ -49,8 +61,19 @@ LineProtocolClient::Reply LineProtocolClient::ReadReply(Socket::Deadline deadlin
 }
 
 LineProtocolClient::Reply LineProtocolClient::Command(const std::string& line) {
-  control_.SendAll(line + "\r\n", Socket::In(replyLimit_));
-  return ReadReply();
+  return CommandBy(line, Socket::In(replyLimit_));
+}
+
+LineProtocolClient::Reply LineProtocolClient::CommandBy(const std::string& line,
+                                                        Socket::Deadline deadline) {
+  try {
+    control_.SendAll(line + "\r\n", deadline);
+  } catch (const NetError&) {
+    if (!abort_.Raised())
+      control_.Close();
+    throw;
+  }
+  return ReadReply(deadline);
 }
 
 void LineProtocolClient::Expect(const Reply& reply, std::initializer_list<int> accepted,

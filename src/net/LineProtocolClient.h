@@ -51,9 +51,12 @@ protected:
   void Connect();
   // A reply within the reply limit.
   Reply ReadReply();
-  // One deadline for the whole reply, however many lines it has.
+  // One deadline for the whole reply, however many lines it has. A reply that does not come in
+  // time, or does not read as one, closes the connection.
   Reply ReadReply(Socket::Deadline deadline);
+  // The command, and its reply within the reply limit or by the deadline.
   Reply Command(const std::string& line);
+  Reply CommandBy(const std::string& line, Socket::Deadline deadline);
   void Expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& what) const;
 
   std::chrono::milliseconds replyLimit_;
@@ -65,6 +68,7 @@ protected:
   Socket control_{abort_};
 
 private:
+  Reply ReadReplyLines(Socket::Deadline deadline);
   // Raises the protocol's error when the line cannot come next in the reply read so far, and
   // always when the reply's first line does not begin with a code; true when it ends the reply.
   virtual bool EndsReply(const Reply& sofar, const std::string& line) const = 0;

@@ -8,6 +8,8 @@
 
 #include "LineBreak.h"
 #include "NetError.h"
+#include "NetTimeout.h"
+#include "TlsNotSpoken.h"
 
 namespace {
 
@@ -79,6 +81,26 @@ void SmtpClient::StartTls() {
   control_.StartTls(host_, Socket::In(replyLimit_), trustedFingerprint_);
 }
 
+void SmtpClient::StartTlsFromStart() {
+  try {
+    StartTls();
+  } catch (const TlsNotSpoken&) {
+    throw NetError(PortSpeaksStartTls);  // what came back was a greeting in clear
+  }
+}
+
+SmtpClient::Reply SmtpClient::ReadGreeting() {
+  if (control_.Encrypted())
+    return ReadReply();
+  // A port that expects TLS from the start says nothing until it hears TLS; a server greets at
+  // once.
+  try {
+    return ReadReply(Socket::In(std::min<std::chrono::milliseconds>(replyLimit_, GreetingLimit)));
+  } catch (const NetTimeout&) {
+    throw NetError(PortExpectsTls);
+  }
+}
+
 void SmtpClient::Greet() {
   mechanisms_.clear();
   const std::string name = LocalHostName();
@@ -127,8 +149,8 @@ void SmtpClient::Open() {
   try {
     Connect();
     if (security_ == SmtpSecurity::TlsFromStart)
-      StartTls();
-    Expect(ReadReply(), {220}, "Connection");
+      StartTlsFromStart();
+    Expect(ReadGreeting(), {220}, "Connection");
     Greet();
   } catch (...) {
     End();
@@ -136,19 +158,44 @@ void SmtpClient::Open() {
   }
 }
 
+bool SmtpClient::Offered(const std::string& mechanism) const {
+  return std::find(mechanisms_.begin(), mechanisms_.end(), mechanism) != mechanisms_.end();
+}
+
 bool SmtpClient::LogIn() {
-  if (authenticated_ || std::find(mechanisms_.begin(), mechanisms_.end(), "LOGIN") == mechanisms_.end())
+  if (authenticated_)
     return false;
-  // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
   const bool secret = !user_.empty() || !password_.empty();
+  const bool login = Offered("LOGIN");
+  // PLAIN where LOGIN is not offered; an empty PLAIN login would tell the server nothing.
+  const bool plain = !login && secret && Offered("PLAIN");
+  if (!login && !plain) {
+    if (secret && !mechanisms_.empty()) {
+      std::string offered;
+      for (const std::string& mechanism : mechanisms_)
+        offered += (offered.empty() ? "" : " ") + mechanism;
+      throw NetError(std::string(NoKnownLogin) + offered);
+    }
+    return false;
+  }
+  // A login sent in clear can be read by anyone on the way; an empty one gives nothing away.
   if (secret && !control_.Encrypted() && security_ != SmtpSecurity::None &&
       !isLoopback_(control_.PeerAddress().Host()))
     throw NetError(NoEncryption);
-  Expect(Command("AUTH LOGIN"), {334}, "Login");
-  Expect(Command(Base64(user_)), {334}, "Login");
-  Expect(Command(Base64(password_)), {235}, "Login");
+  if (login) {
+    Expect(Command("AUTH LOGIN"), {334}, "Login");
+    Expect(Command(Base64(user_)), {334}, "Login");
+    Expect(Command(Base64(password_)), {235}, "Login");
+  } else {
+    Expect(Command("AUTH PLAIN " + PlainLogin(user_, password_)), {235}, "Login");
+  }
   authenticated_ = true;
   return true;
+}
+
+std::string SmtpClient::PlainLogin(const std::string& user, const std::string& password) {
+  // RFC 4616: no authorization identity, the user, the password, each after a NUL.
+  return Base64(std::string(1, '\0') + user + '\0' + password);
 }
 
 void SmtpClient::Send(const std::string& sender, const std::vector<std::string>& recipients,
@@ -190,7 +237,9 @@ void SmtpClient::SendData(const std::string& message) {
 void SmtpClient::End() {
   if (control_.IsOpen()) {
     try {
-      control_.SendAll("QUIT\r\n", Socket::In(std::chrono::seconds(1)));
+      const Socket::Deadline deadline = Socket::In(std::chrono::seconds(1));
+      control_.SendAll("QUIT\r\n", deadline);
+      control_.FinishSending(deadline);  // TLS's close notice, so the server sees a clean end
     } catch (const NetError&) {
       // Ending anyway: the reply is not awaited and a failed QUIT changes nothing.
     }

@@ -18,6 +18,8 @@
 #include "BrokenPipe.h"
 #include "HostLookup.h"
 #include "NetError.h"
+#include "NetTimeout.h"
+#include "TlsNotSpoken.h"
 #include "UntrustedCertificate.h"
 
 namespace {
@@ -146,7 +148,7 @@ void Socket::Wait(short events, Deadline deadline, const char* what) {
   case AbortSignal::Wait::Aborted:
     throw NetError(std::string("Aborted while waiting to ") + what);
   case AbortSignal::Wait::TimedOut:
-    throw NetError(std::string("Timed out waiting to ") + what);
+    throw NetTimeout(std::string("Timed out waiting to ") + what);
   }
 }
 
@@ -340,8 +342,11 @@ void Socket::FailHandshake(const std::string& host, const std::string& trustedFi
     Close();
     throw refused;
   }
+  const bool plain = ERR_GET_REASON(ERR_peek_error()) == SSL_R_WRONG_VERSION_NUMBER;
   const std::string reason = TlsError("TLS handshake failed");
   Close();
+  if (plain)
+    throw TlsNotSpoken(reason);
   throw NetError(reason);
 }
 

@@ -88,8 +88,10 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
   if (failure) {
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
                                     << "failed:" << LogText(*failure, job.password);
+    controls_.LabelStatus->setToolTip(LogText(*failure, job.password));
     emit StoreEnded(LogText(*failure, job.password));
   } else {
+    controls_.LabelStatus->setToolTip({});
     LogSessionChanges();
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
@@ -108,10 +110,15 @@ void UploadCycle::RearmTimer() {
 void UploadCycle::LogSessionChanges() {
   if (ftp_.Passive() && !passiveLogged_)
     qCInfo(PublishLog) << "Storing over passive data connections";
-  if (ftp_.StoresDirectly() && !directLogged_)
-    qCWarning(PublishLog) << "The server refuses renames: storing directly under the file's name";
+  const FtpClient::Naming naming = ftp_.StoreNaming();
+  if (naming != loggedNaming_ && naming == FtpClient::Naming::VisibleTemporary)
+    qCWarning(PublishLog) << "The server refuses names beginning with a dot: storing under a "
+                             "temporary name without one";
+  if (naming != loggedNaming_ && naming == FtpClient::Naming::Direct)
+    qCWarning(PublishLog) << "The server refuses temporary names or renames: storing directly "
+                             "under the file's name";
   passiveLogged_ = ftp_.Passive();
-  directLogged_ = ftp_.StoresDirectly();
+  loggedNaming_ = naming;
 }
 
 void UploadCycle::CancelUploadWorker() {

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "FtpClient.h"
 #include "PublishControls.h"
 
 class Connectivity;
-class FtpClient;
 struct PublishState;
 
 // While online, each time TimerRetry runs out: render a snapshot into UploadFile and store it on
@@ -54,7 +54,7 @@ private:
   // The failure's text when the store failed.
   void UploadFinished(const Job& job, const std::optional<std::string>& failure);
   void RearmTimer();
-  // A session that went passive or stopped renaming leaves one line in the log.
+  // A session that went passive or changed how it names its stores leaves one line in the log.
   void LogSessionChanges();
   // An error's text for the log, the password masked.
   static QString LogText(const std::string& error, const QString& password);
@@ -67,7 +67,7 @@ private:
   std::thread UploadThread;
   std::shared_ptr<std::atomic<bool>> runningCancelled_;
   bool passiveLogged_ = false;
-  bool directLogged_ = false;
+  FtpClient::Naming loggedNaming_ = FtpClient::Naming::HiddenTemporary;
 };
 
 // The size of the file or directory in bytes (its low 32 bits), or -1 when there is none.

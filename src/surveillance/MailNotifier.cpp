@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -25,6 +26,10 @@ QString Now() {
   return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
+QString FailedText(const QString& reason) {
+  return QStringLiteral("Last mail failed %1: %2").arg(Now(), reason);
+}
+
 QString SentText(qsizetype pictures, std::size_t recipients) {
   return QStringLiteral("Last mail %1, %2 to %3")
       .arg(Now(), Count(pictures, QStringLiteral("picture"), QStringLiteral("pictures")),
@@ -32,23 +37,20 @@ QString SentText(qsizetype pictures, std::size_t recipients) {
                  QStringLiteral("recipients")));
 }
 
-QString FailedText(const QString& reason) {
-  return QStringLiteral("Last mail failed %1: %2").arg(Now(), reason);
-}
-
 }  // namespace
 
 void MailNotifier::ShowLastMail(const QString& text) {
-  // From the worker too: the line is set on the user-interface thread.
   QLabel* label = controls_.LabelLastMail;
-  QMetaObject::invokeMethod(
-      label,
-      [label, text, shown = LastMailShown] {
-        label->setText(text);
-        if (shown)
-          shown();
-      },
-      Qt::QueuedConnection);
+  const auto show = [label, text, shown = LastMailShown] {
+    label->setText(text);
+    if (shown)
+      shown();
+  };
+  // From the worker, the line is set on the user-interface thread; there, at once.
+  if (QThread::currentThread() == label->thread())
+    show();
+  else
+    QMetaObject::invokeMethod(label, show, Qt::QueuedConnection);
 }
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
@@ -63,6 +65,7 @@ MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const
 
 MailNotifier::~MailNotifier() {
   StopMail();
+  DeleteQueuedFiles();  // pictures kept for a later mail do not outlive the program
 }
 
 void MailNotifier::ReapWorker() {
@@ -72,17 +75,19 @@ void MailNotifier::ReapWorker() {
 
 void MailNotifier::SendQueuedMail() {
   ReapWorker();
-  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_)
+  if (MailRunning() || SMTP.Connected() || controls_.TimerNoNewMail->isActive() || !smtpForm_ ||
+      queue_.Held())
     return;
   controls_.TimerNoNewMail->start();  // the throttle window opens at the start of the send
   const QStringList names = queue_.Names();
-  // Refused addresses and line breaks raise here, before any worker starts; the line says so
-  // too, after the error box is gone.
   std::optional<MailMessage> message;
   try {
+    // Refused addresses and line breaks raise here, before any worker starts.
     message.emplace(smtpForm_->EditMailFrom->text(), controls_.EditSurvMailTo->text(), names,
                     tempDir_);
   } catch (const std::exception& error) {
+    // The pictures wait for the mail after the address is put right.
+    queue_.KeepAfterFailure();
     ShowLastMail(FailedText(QString::fromUtf8(error.what())));
     throw;
   }
@@ -104,8 +109,12 @@ void MailNotifier::MailWorker(const Job& job) {
                               << job.message.RecipientAddresses().size() << "recipients through"
                               << ServerName(job);
     ShowLastMail(SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
+    DeleteQueuedFiles();
   } catch (const std::exception& error) {
-    // A failed send ends like a sent one, its pictures lost; the line says why.
+    // The pictures of a failed send go with the next one, unless the send was stopped on
+    // purpose; the line says why.
+    if (!stopping_)
+      queue_.KeepAfterFailure();
     QString reason = MailFailureText(error, job.account);
     // A send never asks about a certificate: it says where the question is asked.
     if (dynamic_cast<const UntrustedCertificate*>(&error))
@@ -116,7 +125,6 @@ void MailNotifier::MailWorker(const Job& job) {
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();
-  DeleteQueuedFiles();
 }
 
 QString MailNotifier::ServerName(const Job& job) {
@@ -125,12 +133,14 @@ QString MailNotifier::ServerName(const Job& job) {
 
 void MailNotifier::StopMail() {
   if (MailThread.joinable()) {
+    stopping_ = true;
     SMTP.Abort();
     MailThread.join();
+    stopping_ = false;
   }
   SMTP.End();
   SMTP.ClearAbort();
-  DeleteQueuedFiles();
+  queue_.DeleteUnlessFailed(tempDir_);
 }
 
 void MailNotifier::DeleteQueuedFiles() {
@@ -152,6 +162,8 @@ void MailNotifier::CheckBoxSurvEmailClick() {
       showSmtpForm_();
   }
   const bool off = !controls_.CheckBoxSurvEmail->isChecked();
+  if (!off)
+    queue_.Release();  // pictures kept from a failed mail go with the next chance
   controls_.EditSurvMailTo->setEnabled(off);
   controls_.SpeedButtonSurvCFG->setEnabled(off);
 }

@@ -17,8 +17,9 @@ class TSmtpForm;
 
 // The notification mail: builds one HTML mail of the queued pictures on the user-interface
 // thread and sends it from a worker thread, at most one send at a time and at most one start in
-// any five seconds. Sent and abandoned pictures are deleted; the outcome of the last send is
-// shown in one line.
+// any five seconds. Sent pictures are deleted, and so are the queued ones when mail is stopped,
+// unless a mail of them failed: those go with the next mail, once a new picture comes or mail is
+// switched on again. The outcome of the last send is shown in one line.
 class MailNotifier : public MailNotification {
 public:
   using WindowVisible = std::function<bool()>;
@@ -33,6 +34,7 @@ public:
   void SetSmtpForm(TSmtpForm* form) { smtpForm_ = form; }
 
   void SendQueuedMail() override;
+  // Keeps the queue when a mail of it failed.
   void StopMail() override;
   void DeleteQueuedFiles();
   void TimerNoNewMailTimer();
@@ -66,4 +68,5 @@ private:
   SmtpClient SMTP;
   std::thread MailThread;
   std::shared_ptr<std::atomic<bool>> workerDone_ = std::make_shared<std::atomic<bool>>(true);
+  std::atomic<bool> stopping_ = false;  // a send that fails now was stopped, it did not fail
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -20,6 +21,11 @@ using namespace std::chrono_literals;
 
 std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+// A temporary name of a session between the pattern's two halves: ".webcam.jpg" + ".1f2e3d4c.part".
+QRegularExpression Temporary(const QString& before, const QString& after) {
+  return QRegularExpression(before + QStringLiteral("\\.[0-9a-f]{8}\\.part") + after);
 }
 
 }  // namespace
@@ -301,7 +307,7 @@ TEST(FtpClient, SpeaksTlsWhereOfferedOnControlAndData) {
         EXPECT_EQ(ReadAll(peer.stored), ReadAll(file)) << peer.name << " passive " << passive;
       }
       EXPECT_EQ(ftp.Passive(), passive) << peer.name;
-      EXPECT_FALSE(ftp.StoresDirectly()) << peer.name;
+      EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::HiddenTemporary) << peer.name;
       EXPECT_EQ(QFileInfo(peer.stored).dir().entryList(QDir::Files | QDir::Hidden),
                 QStringList{QStringLiteral("webcam.jpg")})
           << peer.name;
@@ -425,10 +431,10 @@ TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
     ftp.ConnectAndLogin();
     ftp.Store(file, "webcam.jpg");
     ftp.Store(file, "webcam.jpg");
-    EXPECT_FALSE(ftp.StoresDirectly());
+    EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::HiddenTemporary);
     EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("DELE webcam.jpg"), 5000));
-    EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR .webcam.jpg.part 1500")), 2);
-    EXPECT_EQ(server.server.Output().count(QStringLiteral("RENAME .webcam.jpg.part webcam.jpg")), 2);
+    EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("STOR \\.webcam\\.jpg"), QStringLiteral(" 1500"))), 2);
+    EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("RENAME \\.webcam\\.jpg"), QStringLiteral(" webcam\\.jpg"))), 2);
     EXPECT_FALSE(server.server.Output().contains(QStringLiteral("STOR webcam.jpg")));
   }
   ScriptedFtp server(QStringLiteral("426"));
@@ -436,12 +442,12 @@ TEST(FtpClient, RenamesOntoTheTargetOrStoresDirectlyWhereRenamingIsRefused) {
   ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
   ftp.ConnectAndLogin();
   ftp.Store(file, "cam/webcam.jpg");
-  EXPECT_TRUE(ftp.StoresDirectly());
+  EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::Direct);
   ftp.Store(file, "cam/webcam.jpg");
   EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR cam/webcam.jpg 1500\nSTOR cam/webcam.jpg 1500"), 5000))
       << server.server.Output().toStdString();
   // Only the first store tried the temporary name, in the target's folder.
-  EXPECT_EQ(server.server.Output().count(QStringLiteral("STOR cam/.webcam.jpg.part 1500")), 1);
+  EXPECT_EQ(server.server.Output().count(Temporary(QStringLiteral("STOR cam/\\.webcam\\.jpg"), QStringLiteral(" 1500"))), 1);
 }
 
 // A reader that opens the published file 20 times a second while pictures of two sizes are
@@ -476,7 +482,7 @@ TEST(FtpClient, AReaderNeverSeesAHalfWrittenPicture) {
       ftp.Store(Local(stores % 2 ? small : large), "webcam.jpg");
       ++stores;
       QCoreApplication::processEvents();  // reads the server's output, or its pipe fills
-      EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral(".webcam.jpg.part"))));
+      EXPECT_EQ(QDir(ftpd.served).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("webcam.jpg")});
     }
   } catch (const NetError& error) {
     ADD_FAILURE() << "store " << stores << " failed: " << error.what();
@@ -523,5 +529,254 @@ TEST(FtpClient, TriesEachAddressOfTheHostName) {
     ftp.ConnectAndLogin();
     ftp.Store(Local(file), "webcam.jpg");
     EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), ReadAll(file)) << address;
+  }
+}
+
+// With "TLS when offered", AUTH TLS is asked whatever FEAT lists: vsftpd without TLS 1.0 lists
+// none, takes it all the same and demands it for the login. "No TLS" never asks, and that
+// server refuses the login.
+TEST(FtpClient, AsksForTlsWhateverFeatLists) {
+  const TestCertificates& certificates = Certificates();
+  Vsftpd vsftpd(QStringLiteral("127.0.0.1"), certificates.serverCertificate, certificates.serverKey,
+                {QStringLiteral("ssl_tlsv1=NO")});
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 30000);
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", vsftpd.server.Port(), "anonymous", "guest");
+  ftp.ConnectAndLogin();
+  EXPECT_TRUE(ftp.Encrypted());
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  ftp.Disconnect();
+
+  ftp.SetSecurity(FtpClient::Tls::Off, "");
+  try {
+    ftp.ConnectAndLogin();
+    ADD_FAILURE() << "logged in in clear";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "USER refused: 530 Anonymous sessions must use encryption.");
+  }
+}
+
+// Servers that forbid names beginning with a dot take the picture under a temporary name without
+// one; a server that forbids those too gets it directly. The naming holds for the session, a
+// refused name is no reason for passive mode, and only the picture stays on the server.
+TEST(FtpClient, ATemporaryNameTheServerForbidsGivesWayToTheNextNaming) {
+  PureFtpd pureFtpd({QStringLiteral("-x")});
+  Vsftpd noDots(QStringLiteral("127.0.0.1"), {}, {}, {QStringLiteral("deny_file={.*}")});
+  Vsftpd noParts(QStringLiteral("127.0.0.1"), {}, {}, {QStringLiteral("deny_file={*.part}")});
+  QTemporaryDir local;
+  const QString first = MakeLocalFile(local, QStringLiteral("a.jpg"), 40000, 'a');
+  const QString second = MakeLocalFile(local, QStringLiteral("b.jpg"), 2000, 'b');
+  struct Server {
+    const char* name;
+    int port;
+    std::string user;
+    std::string folder;
+    QString stored;
+    FtpClient::Naming naming;
+  };
+  const Server servers[] = {
+      {"pure-ftpd -x", pureFtpd.server.Port(), "webcam", Local(pureFtpd.File({})), pureFtpd.File(QStringLiteral("webcam.jpg")),
+       FtpClient::Naming::VisibleTemporary},
+      {"vsftpd deny_file={.*}", noDots.server.Port(), "anonymous", "/upload",
+       noDots.UploadedFile(QStringLiteral("webcam.jpg")), FtpClient::Naming::VisibleTemporary},
+      {"vsftpd deny_file={*.part}", noParts.server.Port(), "anonymous", "/upload",
+       noParts.UploadedFile(QStringLiteral("webcam.jpg")), FtpClient::Naming::Direct},
+  };
+  for (const bool passive : {false, true}) {
+    for (const Server& server : servers) {
+      FtpClient ftp;
+      ftp.SetServer("127.0.0.1", server.port, server.user, "s3cret");
+      ftp.SetPassive(passive);
+      ftp.ConnectAndLogin();
+      ftp.ChangeDir(server.folder);
+      for (const QString& file : {first, second}) {
+        EXPECT_NO_THROW(ftp.Store(Local(file), "webcam.jpg")) << server.name;
+        EXPECT_EQ(ReadAll(server.stored), ReadAll(file)) << server.name << " passive " << passive;
+      }
+      EXPECT_EQ(ftp.StoreNaming(), server.naming) << server.name;
+      EXPECT_EQ(ftp.Passive(), passive) << server.name;
+      EXPECT_EQ(QFileInfo(server.stored).dir().entryList(QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("webcam.jpg")})
+          << server.name;
+    }
+  }
+}
+
+// A store the server refuses for good, in active mode, is no failed data connection: the error
+// is the server's, the session goes on as it was, active, and the next store there works.
+TEST(FtpClient, ARefusedStoreKeepsTheSessionAndSaysWhy) {
+  Vsftpd vsftpd;
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 5000);
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", vsftpd.server.Port(), "anonymous", "guest");
+  ftp.ConnectAndLogin();
+  ftp.ChangeDir("/");  // not writable
+  try {
+    ftp.Store(Local(file), "webcam.jpg");
+    ADD_FAILURE() << "stored in a folder that is not writable";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "STOR refused: 553 Could not create file.");
+  }
+  EXPECT_TRUE(ftp.Connected());
+  EXPECT_FALSE(ftp.Passive());
+  EXPECT_EQ(ftp.StoreNaming(), FtpClient::Naming::HiddenTemporary);
+  ftp.ChangeDir("/upload");
+  ftp.Store(Local(file), "webcam.jpg");
+  EXPECT_EQ(ReadAll(vsftpd.UploadedFile(QStringLiteral("webcam.jpg"))), ReadAll(file));
+  EXPECT_FALSE(ftp.Passive());
+}
+
+// A 426 with no final reply after it ends the store after a few seconds, with the 426 as the
+// reason, not after the reply limit.
+TEST(FtpClient, ALone426EndsTheStoreSoon) {
+  QTemporaryDir local;
+  ScriptedFtp server(QStringLiteral("lone426"));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.server.Port(), "u", "p");
+  ftp.ConnectAndLogin();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  try {
+    ftp.Store(Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 1234)), "webcam.jpg");
+    ADD_FAILURE() << "a lone 426 counted as stored";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "STOR refused: 426 connection closed; transfer aborted");
+  }
+  EXPECT_GE(elapsed.elapsed(), 4500);
+  EXPECT_LT(elapsed.elapsed(), 15000);
+  EXPECT_FALSE(ftp.Connected());  // a final reply coming later would answer the wrong command
+}
+
+// Going offline in the middle of a store: the transfer ends, our half-written temporary file is
+// deleted from the server, and the session ends with QUIT, within the short goodbye.
+TEST(FtpClient, GoingOfflineDuringAStoreLeavesNothingHalfWritten) {
+  QTemporaryDir served;
+  QTemporaryDir local;
+  ServerProcess server(QStringLiteral("/usr/bin/env"),
+                       QStringList{QStringLiteral("LORVEX_FTP_LOG=1"),
+                                   QStringLiteral("LORVEX_FTP_READ_LIMIT=100000"),
+                                   QStringLiteral("/usr/bin/python3")} +
+                           PyFtpd::Arguments(served.path(), 0, {}));
+  const std::string file = Local(MakeLocalFile(local, QStringLiteral("a.jpg"), 2000000));
+  FtpClient ftp;
+  ftp.SetServer("127.0.0.1", server.Port(), "webcam", "s3cret");
+  ftp.ConnectAndLogin();
+  std::thread storing([&] { EXPECT_THROW(ftp.Store(file, "webcam.jpg"), NetError); });
+  const auto written = [&] {
+    const QFileInfoList files = QDir(served.path()).entryInfoList(QDir::Files | QDir::Hidden);
+    return files.size() == 1 && files.front().size() > 50000;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(written, 10000));
+  ftp.Abort();
+  storing.join();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  ftp.Disconnect();
+  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_EQ(QDir(served.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  EXPECT_TRUE(server.WaitForOutput(QStringLiteral("<- QUIT"), 5000));
+}
+
+// Behind a firewall vsftpd cannot reach this side, and answers no STOR until its connection
+// attempt ends, a minute later, holding the file it opened. The store gives up on that session
+// after a few seconds and stores passively in a fresh one under a name of its own, so the first
+// picture is there within seconds; later stores and later sessions go passive at once, and the
+// first session's file is removed.
+TEST(FtpClient, BehindAFirewallVsftpdGetsThePictureWithinSeconds) {
+  HomeNetwork network;
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the firewall is not tried";
+  QTemporaryDir served;
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 60000);
+  ServerProcess server(QStringLiteral("ip"),
+                       network.OnServerSide(QStringList{QStringLiteral("/bin/bash")} +
+                                            Vsftpd::Arguments(served.path(), QString::fromLatin1(HomeNetwork::ServerAddress))),
+                       QString());
+  const QString stored = served.path() + QStringLiteral("/root/upload/webcam.jpg");
+  qint64 first = 0;
+  qint64 later = 0;
+  network.RunOnProgramSide([&] {
+    FtpClient ftp;
+    ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "anonymous", "guest");
+    const auto start = std::chrono::steady_clock::now() + 5s;  // vsftpd may take a moment to listen
+    while (!ftp.Connected()) {
+      try {
+        ftp.ConnectAndLogin();
+      } catch (const NetError&) {
+        if (std::chrono::steady_clock::now() > start)
+          throw;
+        std::this_thread::sleep_for(100ms);
+      }
+    }
+    ftp.ChangeDir("/upload");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ftp.Store(Local(file), "webcam.jpg");
+    first = elapsed.elapsed();
+    EXPECT_TRUE(ftp.Passive());
+    ftp.Disconnect();
+    ftp.ConnectAndLogin();
+    ftp.ChangeDir("/upload");
+    elapsed.start();
+    ftp.Store(Local(file), "webcam.jpg");
+    ftp.Store(Local(file), "webcam.jpg");
+    later = elapsed.elapsed();
+  });
+  EXPECT_LT(first, 10000);
+  EXPECT_LT(later, 3000);  // no active attempt, no wait on a file the first session holds
+  EXPECT_EQ(ReadAll(stored), ReadAll(file));
+  EXPECT_EQ(QFileInfo(stored).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("webcam.jpg")});
+}
+
+// Behind a NAT the PORT command names an address the server does not see the client at: vsftpd
+// refuses it, or with port_promiscuous=YES tries to connect to it and cannot. Either way the
+// first picture is there within seconds, passively, and the session stays passive.
+TEST(FtpClient, BehindANatVsftpdGetsThePicturePassively) {
+  HomeNetwork network(HomeNetwork::Translation::Nat);
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the NAT is not tried";
+  QTemporaryDir local;
+  const QString file = MakeLocalFile(local, QStringLiteral("a.jpg"), 30000);
+  for (const QStringList& configuration : {QStringList{}, QStringList{QStringLiteral("port_promiscuous=YES")}}) {
+    QTemporaryDir served;
+    ServerProcess server(QStringLiteral("ip"),
+                         network.OnServerSide(QStringList{QStringLiteral("/bin/bash")} +
+                                              Vsftpd::Arguments(served.path(),
+                                                                QString::fromLatin1(HomeNetwork::ServerAddress),
+                                                                {}, {}, configuration)),
+                         QString());
+    const QString stored = served.path() + QStringLiteral("/root/upload/webcam.jpg");
+    qint64 first = -1;
+    network.RunOnProgramSide([&] {
+      FtpClient ftp;
+      ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "anonymous", "guest");
+      const auto start = std::chrono::steady_clock::now() + 5s;  // vsftpd may take a moment to listen
+      while (!ftp.Connected()) {
+        try {
+          ftp.ConnectAndLogin();
+        } catch (const NetError&) {
+          if (std::chrono::steady_clock::now() > start)
+            throw;
+          std::this_thread::sleep_for(100ms);
+        }
+      }
+      ftp.ChangeDir("/upload");
+      QElapsedTimer elapsed;
+      elapsed.start();
+      ftp.Store(Local(file), "webcam.jpg");
+      first = elapsed.elapsed();
+      EXPECT_TRUE(ftp.Passive());
+      ftp.Store(Local(file), "webcam.jpg");
+    });
+    EXPECT_GE(first, 0) << configuration.join(u' ').toStdString();
+    EXPECT_LT(first, 10000) << configuration.join(u' ').toStdString();
+    EXPECT_EQ(ReadAll(stored), ReadAll(file)) << configuration.join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(stored).dir().entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("webcam.jpg")});
   }
 }

@@ -288,3 +288,95 @@ TEST(SmtpClient, ThroughExim) {
     EXPECT_STREQ(error.what(), "Login refused: 535 Incorrect authentication data");
   }
 }
+
+// Exim offering only AUTH PLAIN, as a relay that takes recipients only after a login: the login
+// goes by PLAIN and the mail arrives; a wrong password is refused in words. Offering only
+// CRAM-MD5, which this client does not speak, the login filled in is not silently skipped.
+TEST(SmtpClient, LogsInWithPlainWhereOnlyThatIsOffered) {
+  EximServer plain(QStringLiteral("plain"));
+  {
+    SmtpClient smtp;
+    smtp.SetServer("127.0.0.1", plain.Port(), "webcam", "s3cret");
+    smtp.SetSecurity(SmtpSecurity::StartTlsRequired);
+    smtp.Open();
+    EXPECT_TRUE(smtp.LogIn());
+    smtp.Send("cam@example.org", {"ann@example.org"}, Message);
+    smtp.End();
+  }
+  EXPECT_EQ(plain.Delivered(1).size(), 1);
+  EXPECT_EQ(plain.Log().count(QStringLiteral("A=plain:webcam")), 1) << plain.Log().toStdString();
+
+  SmtpClient smtp;
+  smtp.SetServer("127.0.0.1", plain.Port(), "webcam", "wrong");
+  smtp.Open();
+  try {
+    smtp.LogIn();
+    ADD_FAILURE() << "a wrong password was taken";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "Login refused: 535 Incorrect authentication data");
+  }
+  smtp.End();
+
+  EximServer cram(QStringLiteral("cram"));
+  smtp.SetServer("127.0.0.1", cram.Port(), "webcam", "s3cret");
+  smtp.Open();
+  try {
+    smtp.LogIn();
+    ADD_FAILURE() << "a login filled in was skipped";
+  } catch (const NetError& error) {
+    EXPECT_STREQ(error.what(), "the server offers no login method Lorvex knows: CRAM-MD5");
+  }
+}
+
+// A security choice that does not fit the port says what to change, and soon: TLS from the start
+// on Exim's STARTTLS port, and STARTTLS or none on its port of TLS from the start, where the
+// server says nothing until it hears TLS.
+TEST(SmtpClient, ASecurityChoiceThatDoesNotFitThePortSaysWhatToChange) {
+  EximServer exim;
+  struct Case {
+    int port;
+    SmtpSecurity security;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {exim.Port(), SmtpSecurity::TlsFromStart, SmtpClient::PortSpeaksStartTls},
+      {exim.TlsPort(), SmtpSecurity::StartTlsWhenOffered, SmtpClient::PortExpectsTls},
+      {exim.TlsPort(), SmtpSecurity::StartTlsRequired, SmtpClient::PortExpectsTls},
+      {exim.TlsPort(), SmtpSecurity::None, SmtpClient::PortExpectsTls},
+  };
+  for (const Case& c : cases) {
+    SmtpClient smtp;
+    smtp.SetServer("127.0.0.1", c.port, "webcam", "s3cret");
+    smtp.SetSecurity(c.security);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+      smtp.Open();
+      ADD_FAILURE() << "connected on port " << c.port;
+    } catch (const NetError& error) {
+      EXPECT_STREQ(error.what(), c.shown);
+    }
+    EXPECT_LT(elapsed.elapsed(), 8000) << c.shown;
+    EXPECT_FALSE(smtp.Connected());
+  }
+}
+
+// Ending a session over TLS: QUIT and TLS's close notice, so the server logs a clean end.
+TEST(SmtpClient, EndsWithQuitAndTheEndOfTls) {
+  EximServer exim;
+  for (const auto& [port, security] : {std::pair{exim.Port(), SmtpSecurity::StartTlsRequired},
+                                       std::pair{exim.TlsPort(), SmtpSecurity::TlsFromStart}}) {
+    SmtpClient smtp;
+    smtp.SetServer("127.0.0.1", port, "webcam", "s3cret");
+    smtp.SetSecurity(security);
+    smtp.Open();
+    smtp.Send("cam@example.org", {"ann@example.org"}, Message);
+    smtp.End();
+  }
+  ASSERT_EQ(exim.Delivered(2).size(), 2);
+  QTest::qWait(500);  // Exim logs the end of each session after it
+  const QString log = exim.Log();
+  EXPECT_EQ(log.count(QStringLiteral("closed by QUIT")), 2) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("TLS error"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("unexpected"), Qt::CaseInsensitive)) << log.toStdString();
+}

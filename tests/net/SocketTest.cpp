@@ -181,6 +181,27 @@ TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
   EXPECT_TRUE(QString::fromStdString(error).startsWith(QStringLiteral("TLS handshake failed"))) << error;
 }
 
+// The end of sending over TLS carries TLS's close notice, so the peer can tell a clean end from
+// a cut connection; closing without it is a cut one.
+TEST(Socket, FinishingSendingEndsTlsWithItsCloseNotice) {
+  const TestCertificates& certificates = Certificates();
+  TlsPeer peer(certificates.serverCertificate, certificates.serverKey);
+  for (const bool finished : {true, false}) {
+    AbortSignal abort;
+    Socket socket(abort);
+    socket.Connect("127.0.0.1", peer.server.Port(), std::chrono::seconds(5));
+    socket.StartTls("127.0.0.1", Socket::In(std::chrono::seconds(5)));
+    EXPECT_EQ(socket.ReadLine(Socket::In(std::chrono::seconds(5))), "220 hello");
+    if (finished)
+      socket.FinishSending(Socket::In(std::chrono::seconds(5)));
+    socket.Close();
+    EXPECT_TRUE(peer.server.WaitForOutput(finished ? QStringLiteral("END WITH CLOSE NOTIFY")
+                                                   : QStringLiteral("END WITHOUT CLOSE NOTIFY"),
+                                          5000))
+        << peer.server.Output().toStdString();
+  }
+}
+
 // A peer that closes while a large send over TLS is under way: the send fails as an error and the
 // process lives on (with SIGPIPE at its default the process would end here, exit 141).
 TEST(Socket, APeerThatClosesDuringATlsSendFailsTheSend) {

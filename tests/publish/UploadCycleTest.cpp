@@ -2,6 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+
+#include "HomeNetwork.h"
 
 namespace {
 
@@ -63,7 +67,14 @@ TEST_F(UploadCycleTest, AFailedStoreCountsNothingAndTheCycleGoesOn) {
   Tick();
   EXPECT_EQ(form.state.UploadCount, 0);
   EXPECT_EQ(Status(), online);
+  // The reason is in the status line's tooltip, until a store works again.
+  EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("STOR refused: 550 ")))
+      << form.LabelStatus->toolTip().toStdString();
   EXPECT_TRUE(form.TimerRetry->isActive());
+  ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
+  Tick();
+  EXPECT_EQ(form.state.UploadCount, 1);
+  EXPECT_EQ(form.LabelStatus->toolTip(), QString());
   form.CheckBoxOnline->setChecked(false);
 }
 
@@ -124,7 +135,7 @@ TEST_F(UploadCycleTest, GoingOfflineDuringAnUploadAbandonsIt) {
   ASSERT_TRUE(TickOnline(form));
   PutSnapshot(5000);
   form.uploads->TimerRetryTimer();
-  ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 5000"), 10000));
+  ASSERT_TRUE(server.server.WaitForOutput(QRegularExpression(QStringLiteral("STOR \\.webcam\\.jpg\\.[0-9a-f]{8}\\.part 5000")), 10000));
   EXPECT_TRUE(form.uploads->UploadRunning());  // waiting for the final reply
 
   form.CheckBoxOnline->setChecked(false);
@@ -152,6 +163,51 @@ TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedInTheChosenDirectory) {
   form.CheckBoxOnline->setChecked(false);
 }
 
+// Behind a desktop firewall, against vsftpd, through the window: the first picture is on the
+// server within seconds of going online, then one every period, with no active attempt each
+// time, and nothing but the picture stays on the server.
+TEST_F(UploadCycleTest, BehindAFirewallTheFirstPictureComesWithinSecondsThenOneEveryPeriod) {
+  HomeNetwork network;
+  if (!network.Made())
+    GTEST_SKIP() << "cannot make network namespaces (ip netns and nft need root): the firewall is not tried";
+  QTemporaryDir served;
+  ServerProcess server(QStringLiteral("ip"),
+                       network.OnServerSide(QStringList{QStringLiteral("/bin/bash")} +
+                                            Vsftpd::Arguments(served.path(), QString::fromLatin1(HomeNetwork::ServerAddress))),
+                       QString());
+  const QString stored = served.path() + QStringLiteral("/root/upload/webcam.jpg");
+  Account(server.Port(), QString(), QString(), QStringLiteral("/upload"));
+  form.EditFTPHost->setText(QString::fromLatin1(HomeNetwork::ServerAddress));
+  form.UpDownRetry->SetPosition(2);
+  PutSnapshot(20000);
+  qint64 first = 0;
+  qint64 threeMore = 0;
+  network.RunHereOnProgramSide([&] {
+    // vsftpd may take a moment to listen.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QTcpSocket probe;
+          probe.connectToHost(QString::fromLatin1(HomeNetwork::ServerAddress), static_cast<quint16>(server.Port()));
+          return probe.waitForConnected(500);
+        },
+        10000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(TickOnline(form));
+    ASSERT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.UploadCount >= 1; }, 20000));
+    first = elapsed.elapsed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.state.UploadCount >= 4; }, 20000));
+    threeMore = elapsed.elapsed() - first;
+    form.CheckBoxOnline->setChecked(false);
+  });
+  EXPECT_LT(first, 10000);
+  EXPECT_GE(threeMore, 3 * 2000);
+  EXPECT_LT(threeMore, 3 * 3500);
+  EXPECT_EQ(ReadAll(stored), QByteArray(20000, 'j'));
+  EXPECT_EQ(QFileInfo(stored).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("webcam.jpg")});
+}
+
 TEST(FileSizeOf, SizesFilesAndDirectoriesOrMinusOne) {
   QTemporaryDir dir;
   const QString file = MakeLocalFile(dir, QStringLiteral("a.jpg"), 1234);
@@ -176,9 +232,10 @@ TEST(UploadCycleShutdown, ClosingDuringAnUploadEndsTheWorkerAtOnce) {
     snapshot.picture = "jpeg";
     ASSERT_TRUE(TickOnline(form));
     form.uploads->TimerRetryTimer();
-    ASSERT_TRUE(server.server.WaitForOutput(QStringLiteral("STOR .webcam.jpg.part 4"), 10000));
+    ASSERT_TRUE(server.server.WaitForOutput(QRegularExpression(QStringLiteral("STOR \\.webcam\\.jpg\\.[0-9a-f]{8}\\.part 4")), 10000));
     ASSERT_TRUE(form.uploads->UploadRunning());
     closing.start();
   }
-  EXPECT_LT(closing.elapsed(), 2000);  // not the 30 s reply limit
+  // Not the 30 s reply limit: at most the short goodbye, which removes our unfinished file.
+  EXPECT_LT(closing.elapsed(), 4000);
 }

@@ -39,16 +39,40 @@ struct PyFtpd {
 };
 
 struct Vsftpd {
-  // On the address, with explicit TLS demanded when a certificate is given.
+  // On the address, with explicit TLS demanded when a certificate is given, and more lines of
+  // configuration.
   explicit Vsftpd(const QString& address = QStringLiteral("127.0.0.1"),
-                  const QString& certificate = {}, const QString& key = {})
-      : server(QStringLiteral("/bin/bash"),
-               QStringList{TestServersDir() + QStringLiteral("/vsftpd_server.sh"), dir.path(), address} +
-                   (certificate.isEmpty() ? QStringList{} : QStringList{certificate, key}),
+                  const QString& certificate = {}, const QString& key = {},
+                  const QStringList& configuration = {})
+      : server(QStringLiteral("/bin/bash"), Arguments(dir.path(), address, certificate, key, configuration),
                address) {}
+
+  // The script's command line.
+  static QStringList Arguments(const QString& folder, const QString& address,
+                               const QString& certificate = {}, const QString& key = {},
+                               const QStringList& configuration = {}) {
+    return QStringList{TestServersDir() + QStringLiteral("/vsftpd_server.sh"), folder, address,
+                       certificate, key} +
+           configuration;
+  }
   QString UploadedFile(const QString& name) const {
     return dir.path() + QStringLiteral("/root/upload/") + name;
   }
+
+  QTemporaryDir dir;
+  ServerProcess server;
+};
+
+// pure-ftpd with the user webcam (password s3cret) in a folder of its own, and more of its
+// options ("-x": no names beginning with a dot). The user is not shut in: the server's paths are
+// the machine's.
+struct PureFtpd {
+  explicit PureFtpd(const QStringList& options = {})
+      : server(QStringLiteral("/bin/bash"),
+               QStringList{TestServersDir() + QStringLiteral("/pureftpd_server.sh"), dir.path(),
+                           QStringLiteral("127.0.0.1")} +
+                   options) {}
+  QString File(const QString& name) const { return dir.path() + QStringLiteral("/root/") + name; }
 
   QTemporaryDir dir;
   ServerProcess server;

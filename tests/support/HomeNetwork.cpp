@@ -27,7 +27,7 @@ QStringList Ip(const QString& arguments) {
 
 }  // namespace
 
-HomeNetwork::HomeNetwork() {
+HomeNetwork::HomeNetwork(Translation translation) {
   const QString suffix = QString::number(QCoreApplication::applicationPid());
   server_ = QStringLiteral("lorvex-srv-") + suffix;
   program_ = QStringLiteral("lorvex-cli-") + suffix;
@@ -52,6 +52,17 @@ HomeNetwork::HomeNetwork() {
           Run(Ip(QStringLiteral("-n %1 link set lo up").arg(server_))) &&
           Run(Ip(QStringLiteral("-n %1 link set lo up").arg(program_))) &&
           Run(Ip(QStringLiteral("netns exec %1 nft -f -").arg(program_)), firewall);
+  if (made_ && translation == Translation::Nat) {
+    const QByteArray nat =
+        "table ip lorvexnat {\n"
+        "  chain postrouting {\n"
+        "    type nat hook postrouting priority 100; policy accept;\n"
+        "    oifname \"lorvex1\" snat to 192.0.2.3\n"
+        "  }\n"
+        "}\n";
+    made_ = Run(Ip(QStringLiteral("-n %1 addr add 192.0.2.3/24 dev lorvex1").arg(program_))) &&
+            Run(Ip(QStringLiteral("netns exec %1 nft -f -").arg(program_)), nat);
+  }
 }
 
 HomeNetwork::~HomeNetwork() {
@@ -67,11 +78,7 @@ void HomeNetwork::RunOnProgramSide(const std::function<void()>& work) const {
   std::exception_ptr failed;
   std::thread side([&] {
     try {
-      const QByteArray path = QStringLiteral("/run/netns/%1").arg(program_).toLocal8Bit();
-      const int space = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-      if (space < 0 || ::setns(space, CLONE_NEWNET) != 0)
-        throw std::runtime_error("cannot enter the program's namespace");
-      ::close(space);
+      Enter(QStringLiteral("/run/netns/%1").arg(program_));
       work();
     } catch (...) {
       failed = std::current_exception();
@@ -80,4 +87,33 @@ void HomeNetwork::RunOnProgramSide(const std::function<void()>& work) const {
   side.join();
   if (failed)
     std::rethrow_exception(failed);
+}
+
+void HomeNetwork::RunHereOnProgramSide(const std::function<void()>& work) const {
+  const QString home = QStringLiteral("/proc/thread-self/ns/net");
+  const int back = ::open(home.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  if (back < 0)
+    throw std::runtime_error("cannot keep this thread's namespace");
+  std::exception_ptr failed;
+  try {
+    Enter(QStringLiteral("/run/netns/%1").arg(program_));
+    work();
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  const bool returned = ::setns(back, CLONE_NEWNET) == 0;
+  ::close(back);
+  if (failed)
+    std::rethrow_exception(failed);
+  if (!returned)
+    throw std::runtime_error("cannot return to this thread's namespace");
+}
+
+void HomeNetwork::Enter(const QString& space) {
+  const int descriptor = ::open(space.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+  const bool entered = descriptor >= 0 && ::setns(descriptor, CLONE_NEWNET) == 0;
+  if (descriptor >= 0)
+    ::close(descriptor);
+  if (!entered)
+    throw std::runtime_error("cannot enter the namespace " + space.toStdString());
 }

@@ -52,10 +52,14 @@ QString ServerProcess::Output() {
 }
 
 bool ServerProcess::WaitForOutput(const QString& text, int milliseconds) {
+  return WaitForOutput(QRegularExpression(QRegularExpression::escape(text)), milliseconds);
+}
+
+bool ServerProcess::WaitForOutput(const QRegularExpression& pattern, int milliseconds) {
   const QDeadlineTimer deadline(milliseconds);
-  while (!Output().contains(text)) {
+  while (!Output().contains(pattern)) {
     if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
-      return Output().contains(text);
+      return Output().contains(pattern);
     QTest::qWait(20);  // the window's timers go on while the test waits
   }
   return true;

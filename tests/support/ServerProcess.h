@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ public:
   QString Output();
   // Waits until the output holds the text.
   bool WaitForOutput(const QString& text, int milliseconds);
+  bool WaitForOutput(const QRegularExpression& pattern, int milliseconds);
 
 private:
   QProcess process_;

@@ -54,12 +54,14 @@ struct SmtpServer {
 
 // Exim, a real mail server (exim_server.sh): STARTTLS on Port(), TLS from the first byte on
 // TlsPort(), which it prints before the port the start waits for. It takes the login "webcam"
-// with the password "s3cret" and delivers to a Maildir.
+// with the password "s3cret" and delivers to a Maildir. The login it offers: "login" (AUTH LOGIN,
+// mail taken from anyone), "plain" or "cram" (AUTH PLAIN or CRAM-MD5 only, recipients taken only
+// after a login).
 struct EximServer {
-  EximServer()
+  explicit EximServer(const QString& login = QStringLiteral("login"))
       : server(QStringLiteral("/bin/bash"),
                {QStringLiteral(LORVEX_SOURCE_DIR "/tests/support/servers/exim_server.sh"),
-                dir.path(), Certificates().serverCertificate, Certificates().serverKey}) {}
+                dir.path(), Certificates().serverCertificate, Certificates().serverKey, login}) {}
 
   int Port() { return server.Port(); }
   int TlsPort() {

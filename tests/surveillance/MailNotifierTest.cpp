@@ -202,7 +202,9 @@ TEST_F(MailNotifierTest, TheThrottleAndARunningSendHoldBackRequests) {
   Queue(QStringLiteral("b.jpg"));
   notifier.SendQueuedMail();  // refused: a send runs
   EXPECT_EQ(queue.Names().size(), 2);
-  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));  // the time limit ends it
+  // The time limit ends it; its pictures wait for the next mail.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.MailRunning(); }, 10000));
+  EXPECT_EQ(queue.Names().size(), 2);
 
   SmtpServer server(QStringLiteral("plain"));
   UseServer(server);
@@ -210,13 +212,14 @@ TEST_F(MailNotifierTest, TheThrottleAndARunningSendHoldBackRequests) {
   ASSERT_TRUE(timer.isActive());
   notifier.SendQueuedMail();  // refused: inside the five seconds
   QTest::qWait(300);
-  EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("c.jpg")});
+  EXPECT_EQ(queue.Names().size(), 3);
   notifier.TimerNoNewMailTimer();
   Queue(QStringLiteral("d.jpg"));
   notifier.SendQueuedMail();
   const QJsonObject mail = server.Mail();
-  EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(QStringLiteral("src=3D\"cid:")), 2);
-  EXPECT_TRUE(QueueGone({QStringLiteral("c.jpg"), QStringLiteral("d.jpg")}));
+  EXPECT_EQ(mail[QStringLiteral("raw")].toString().count(QStringLiteral("src=3D\"cid:")), 4);
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                         QStringLiteral("d.jpg")}));
 }
 
 TEST_F(MailNotifierTest, StopMailEndsASendAtOnceAndDeletesTheQueue) {
@@ -238,26 +241,31 @@ TEST_F(MailNotifierTest, StopMailEndsASendAtOnceAndDeletesTheQueue) {
   EXPECT_FALSE(QFile::exists(tempDir + QStringLiteral("a.jpg")));
 }
 
-// A refused step ends the attempt and deletes the pictures; the connection is ended, so the next
-// send starts once the window has closed.
-TEST_F(MailNotifierTest, ARefusedSendDeletesThePicturesAndTheNextOneStarts) {
+// A refused step ends the attempt; its pictures wait and go with the next mail. The connection
+// is ended, so the next send starts once the window has closed.
+TEST_F(MailNotifierTest, ARefusedSendKeepsThePicturesForTheNextOne) {
   SmtpServer refusing(QStringLiteral("refuse-rcpt"));
   UseServer(refusing);
   Queue(QStringLiteral("a.jpg"));
   notifier.SendQueuedMail();
-  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
   EXPECT_TRUE(QRegularExpression(QStringLiteral(
                   "^Last mail failed \\d\\d:\\d\\d:\\d\\d: RCPT TO refused: 550 recipient refused$"))
                   .match(lastMail.text())
                   .hasMatch())
       << lastMail.text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.MailRunning(); }, 5000));
+  EXPECT_TRUE(QFile::exists(tempDir + QStringLiteral("a.jpg")));
   SmtpServer server(QStringLiteral("plain"));
   UseServer(server);
   notifier.TimerNoNewMailTimer();
+  notifier.SendQueuedMail();  // held back: the same pictures just failed
+  EXPECT_FALSE(notifier.MailRunning());
+  EXPECT_FALSE(timer.isActive());
   Queue(QStringLiteral("b.jpg"));
   notifier.SendQueuedMail();
-  EXPECT_FALSE(server.Mail().isEmpty());
+  EXPECT_EQ(server.Mail()[QStringLiteral("raw")].toString().count(QStringLiteral("src=3D\"cid:")), 2);
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
 }
 
 // A certificate nobody vouches for: the send fails without asking and the line says where to
@@ -267,7 +275,6 @@ TEST_F(MailNotifierTest, AnUntrustedCertificateIsReportedAndCanBeTrusted) {
   UseServer(rogue);
   Queue(QStringLiteral("a.jpg"));
   notifier.SendQueuedMail();
-  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg")}));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !lastMail.text().isEmpty(); }, 5000));
   EXPECT_TRUE(lastMail.text().contains(QStringLiteral("certificate not trusted (127.0.0.1")));
   EXPECT_TRUE(lastMail.text().endsWith(QStringLiteral("; \"Test\" in the SMTP settings can trust it")))
@@ -300,12 +307,12 @@ TEST_F(MailNotifierTest, AnUntrustedCertificateIsReportedAndCanBeTrusted) {
   ASSERT_FALSE(mail.isEmpty());
   EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
   EXPECT_EQ(mail[QStringLiteral("login")].toString(), QStringLiteral("webcam"));
-  EXPECT_TRUE(QueueGone({QStringLiteral("b.jpg")}));
+  EXPECT_TRUE(QueueGone({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
   notifier.SetSmtpForm(&smtp);
 }
 
 // Addresses the parser rejects, or line breaks, are the caller's error: the window is open, the
-// queue stays, no worker starts.
+// queue stays, no worker starts; the same pictures are not tried again until released.
 TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
   Queue(QStringLiteral("a.jpg"));
   const std::pair<QString, QString> refused[] = {
@@ -317,10 +324,14 @@ TEST_F(MailNotifierTest, RejectedAddressesAreErrorsAndKeepTheQueue) {
     smtp.EditMailFrom->setText(from);
     mailTo.setText(to);
     timer.stop();
+    queue.Release();  // as switching mail on again after putting an address right does
     EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error) << to.toStdString();
     EXPECT_TRUE(timer.isActive());
     EXPECT_FALSE(notifier.MailRunning());
     EXPECT_EQ(queue.Names(), QStringList{QStringLiteral("a.jpg")});
+    timer.stop();
+    EXPECT_NO_THROW(notifier.SendQueuedMail());  // held back, not failed again
+    EXPECT_FALSE(timer.isActive());
   }
 }
 
@@ -443,4 +454,48 @@ TEST_F(MailNotifierTest, SwitchingMailOnNeedsAServerAndASender) {
   EXPECT_TRUE(email.isChecked());
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(mailTo.isEnabled());
+}
+
+// A mistyped recipient: nothing is sent and the line says why. Switching mail off to correct the
+// address keeps the waiting pictures; switched on again, the next mail takes every one of them to
+// Exim. A queue that never failed is deleted when mail is switched off.
+TEST_F(MailNotifierTest, AMistypedRecipientCorrectedLosesNoPicture) {
+  EximServer exim;
+  smtp.UpDownSMTPPort->SetPosition(exim.Port());
+  smtp.ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::StartTlsRequired));
+  email.setChecked(true);
+  notifier.CheckBoxSurvEmailClick();
+  mailTo.setText(QStringLiteral("frend@@mail.test"));
+  const QStringList first{QStringLiteral("01.jpg"), QStringLiteral("02.jpg"), QStringLiteral("03.jpg"),
+                          QStringLiteral("04.jpg")};
+  QList<QByteArray> pictures;
+  for (const QString& name : first)
+    pictures << Queue(name);
+  EXPECT_THROW(notifier.SendQueuedMail(), std::runtime_error);
+  EXPECT_TRUE(lastMail.text().startsWith(QStringLiteral("Last mail failed "))) << lastMail.text().toStdString();
+  EXPECT_TRUE(lastMail.text().contains(QStringLiteral("frend@@mail.test"))) << lastMail.text().toStdString();
+
+  email.setChecked(false);
+  notifier.CheckBoxSurvEmailClick();
+  EXPECT_TRUE(mailTo.isEnabled());
+  EXPECT_EQ(queue.Names(), first);
+  mailTo.setText(QStringLiteral("friend@mail.test"));
+  email.setChecked(true);
+  notifier.CheckBoxSurvEmailClick();
+  pictures << Queue(QStringLiteral("05.jpg"));
+  notifier.TimerNoNewMailTimer();
+  notifier.SendQueuedMail();
+  const QStringList delivered = exim.Delivered(1);
+  ASSERT_EQ(delivered.size(), 1) << exim.Log().toStdString() << lastMail.text().toStdString();
+  const QJsonArray parts = EximServer::Tree(delivered.front())[QStringLiteral("parts")].toArray();
+  ASSERT_EQ(parts.size(), 6);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(QByteArray::fromHex(parts[i + 1][QStringLiteral("body")].toString().toLatin1()), pictures[i]) << i;
+  EXPECT_TRUE(QueueGone(first));
+
+  Queue(QStringLiteral("06.jpg"));
+  email.setChecked(false);
+  notifier.CheckBoxSurvEmailClick();
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_FALSE(QFile::exists(tempDir + QStringLiteral("06.jpg")));
 }

@@ -206,6 +206,20 @@ TEST_F(TSmtpFormTest, TestButtonAgainstExim) {
   EXPECT_TRUE(exim.Delivered(1, 0).isEmpty());  // a test sends no mail
 }
 
+// "Test" against Exim offering only AUTH PLAIN logs in, rather than finding no login to do; a
+// security choice that does not fit the port says what to change.
+TEST_F(TSmtpFormTest, TestButtonLogsInWithPlainAndNamesASecurityMismatch) {
+  EximServer exim(QStringLiteral("plain"));
+  TSmtpForm form(environment.SettingsFile());
+  Use(form, exim.Port(), QStringLiteral("s3cret"), 1);
+  EXPECT_TRUE(Test(form).startsWith(QStringLiteral("Logged in to 127.0.0.1 over STARTTLS (TLS 1.")))
+      << form.LabelTestOutcome->text().toStdString();
+  Use(form, exim.Port(), QStringLiteral("s3cret"), 2);
+  EXPECT_EQ(Test(form), QStringLiteral("this port speaks STARTTLS: choose STARTTLS"));
+  Use(form, exim.TlsPort(), QStringLiteral("s3cret"), 0);
+  EXPECT_EQ(Test(form), QStringLiteral("this port expects TLS from the start"));
+}
+
 // A self-signed certificate: the test asks, the answer "Yes" trusts it for the host (kept in the
 // settings) and the login goes through; another certificate for that host asks again.
 TEST_F(TSmtpFormTest, TestButtonAsksToTrustACertificate) {

@@ -7,7 +7,8 @@ Serves ROOT to USER/PASSWORD and to anonymous guests, all with write permission,
 LORVEX_FTP_LOG=1 in its environment, every command it reads as well ("<- EPSV"; passwords
 masked). A test that stores for long must read the output as it goes: a full pipe stalls the
 server. Ports stay below 32768, as the program's port field does. With CERT
-and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it.
+and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it. With
+LORVEX_FTP_READ_LIMIT=<bytes a second> it reads uploads in clear no faster than that.
 """
 import logging
 import os
@@ -39,6 +40,11 @@ def main():
     handler = handler_class(certificate, key)
     handler.authorizer = authorizer
     handler.permit_foreign_addresses = False
+    read_limit = int(os.environ.get("LORVEX_FTP_READ_LIMIT", "0"))
+    if read_limit:
+        from pyftpdlib.handlers import ThrottledDTPHandler
+        ThrottledDTPHandler.read_limit = read_limit
+        handler.dtp_handler = ThrottledDTPHandler
     server = None
     while server is None:  # the program's port field ends at 32767
         try:

@@ -6,6 +6,7 @@ usage: scripted_ftp.py MODE
   drop      closes the first control connection right after a completed log-in and CWD
   dropsilent  as drop, then never says a word on the later connections
   426       takes a STOR, then answers 426 followed by 226
+  lone426   takes a STOR, then answers 426 and nothing more
   stall     takes a STOR and its data, then never sends the final reply
   slowlogin greets only after 1.5 s, then behaves
   endless   answers USER with a multi-line reply that never ends
@@ -148,9 +149,10 @@ def serve(conn, mode):
             stored.add(argument)
             if mode == "stall":
                 threading.Event().wait()
-            if mode == "426":
+            if mode in ("426", "lone426"):
                 send("426 connection closed; transfer aborted")
-            send("226 transfer complete")
+            if mode != "lone426":
+                send("226 transfer complete")
         elif command == "RNFR" and mode == "nooverwrite" and argument in stored:
             renaming = argument
             send("350 ready for the new name")

@@ -2,8 +2,9 @@
 
 usage: tls_peer.py CERT KEY [MODE]
 Prints "PORT <n>" once it listens; greets every client that completes the handshake with
-"220 hello" and, without a MODE, keeps the connection until the client ends it. Connections that
-never speak TLS (the test's port probe) are dropped.
+"220 hello" and, without a MODE, keeps the connection until the client ends it, then prints
+"END WITH CLOSE NOTIFY" or "END WITHOUT CLOSE NOTIFY". Connections that never speak TLS (the
+test's port probe) are dropped.
   closes      closes the connection right after the greeting
   clientcert  speaks TLS 1.2 at most and demands a client certificate, so a client without one
               fails the handshake after the server's certificate has arrived
@@ -16,7 +17,12 @@ import threading
 
 def serve(connection, context, mode):
     try:
-        with context.wrap_socket(connection, server_side=True) as tls:
+        tls = context.wrap_socket(connection, server_side=True, suppress_ragged_eofs=False)
+    except (OSError, ssl.SSLError):
+        connection.close()
+        return
+    with tls:
+        try:
             tls.sendall(b"220 hello\r\n")
             if mode == "closes":
                 # An orderly close before the client sends: its writes then meet the reset in
@@ -24,14 +30,21 @@ def serve(connection, context, mode):
                 return
             while tls.recv(4096):
                 pass
-    except (OSError, ssl.SSLError):
-        connection.close()
+            print("END WITH CLOSE NOTIFY", flush=True)
+        except ssl.SSLError as error:
+            # OpenSSL 3 names a cut connection "unexpected eof while reading".
+            if "EOF" in str(error).upper():
+                print("END WITHOUT CLOSE NOTIFY", flush=True)
+        except OSError:
+            pass
 
 
 def main():
     mode = sys.argv[3] if len(sys.argv) > 3 else ""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[1], sys.argv[2])
+    # A cut connection must not pass for a clean end.
+    context.options &= ~getattr(ssl, "OP_IGNORE_UNEXPECTED_EOF", 0)
     if mode == "clientcert":
         context.maximum_version = ssl.TLSVersion.TLSv1_2
         context.verify_mode = ssl.CERT_REQUIRED

@@ -3,16 +3,19 @@
 # DIR/root/upload (vsftpd refuses a writable root). Prints "PORT <n>" first; the port may take a
 # moment to open.
 #
-# usage: vsftpd_server.sh DIR [ADDRESS [CERT KEY]]
+# usage: vsftpd_server.sh DIR [ADDRESS [CERT KEY [LINE...]]]
 #   ADDRESS   where it listens: 127.0.0.1 (default), ::1, or an address of a test namespace
 #   CERT KEY  explicit TLS (AUTH TLS) demanded for the login and every data connection, and data
-#             connections that resume the control connection's TLS session
+#             connections that resume the control connection's TLS session; two empty words for
+#             none
+#   LINE      more lines of its configuration, for example "deny_file={.*}"
 # Active and passive data connections are both served.
 set -euo pipefail
 dir=$1
 address=${2:-127.0.0.1}
 certificate=${3:-}
 key=${4:-}
+shift $(($# < 4 ? $# : 4))
 # A free port below 32768, as the program's port field ends at 32767.
 port=$(/usr/bin/python3 -c '
 import random, socket, sys
@@ -73,6 +76,7 @@ secure_chroot_dir=$dir/empty
 xferlog_enable=NO
 ftp_username=daemon
 $tls
+$(printf '%s\n' "$@")
 CONF
 echo "PORT $port"
 # The copy unpacked by the test command, never a system service.
