@@ -95,7 +95,8 @@ TEST_F(MailShownTest, AFailedMailIsShownWithoutWideningTheWindowUntilAMailGoesOu
   ASSERT_FALSE(server.Mail().isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !LastMail().contains(QStringLiteral("failed")); }, 15000))
       << LastMail().toStdString();
-  EXPECT_TRUE(Matches(LastMail(), "^Last mail \\d\\d:\\d\\d:\\d\\d, 2 pictures to 1 recipient$"))
+  // The pictures of both failed mails went with it.
+  EXPECT_TRUE(Matches(LastMail(), "^Last mail \\d\\d:\\d\\d:\\d\\d, 3 pictures to 1 recipient$"))
       << LastMail().toStdString();
   EXPECT_EQ(Tray(), QStringLiteral("Lorvex\n") + LastMail());
 }
