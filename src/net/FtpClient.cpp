@@ -71,7 +71,8 @@ void FtpClient::ExpectLogin(const Reply& reply, std::initializer_list<int> accep
   try {
     Expect(reply, accepted, what);
   } catch (const NetError& refused) {
-    // 530 is "not logged in": the one reply a user can act on.
+    // 530 to the password is "not logged in": the user name or the password is wrong. (A 530 to
+    // USER has other reasons too, such as a server that wants TLS first.)
     if (reply.code != 530)
       throw;
     throw NetError(std::string(refused.what()) +
@@ -89,7 +90,7 @@ void FtpClient::ConnectAndLogin() {
     Expect(ReadReply(), {220}, "Connection");
     StartTls();
     const Reply user = Command("USER " + user_);
-    ExpectLogin(user, {230, 331}, "USER");
+    Expect(user, {230, 331}, "USER");
     if (user.code == 331)
       ExpectLogin(Command("PASS " + password_), {230}, "PASS");
     if (control_.Encrypted()) {
