@@ -19,6 +19,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pipewire
   fonts-dejavu-core
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 if [ "$profile" = test ]; then
   packages+=(
@@ -35,6 +36,7 @@ if [ "$profile" = test ]; then
     libwrap0 libcap2 libpam0g
     libnss-wrapper libdb5.3 libgnutls30 libgnutls-dane0 libidn12 libidn2-0 libnsl2 libpcre2-8-0
     python3-openssl iproute2 nftables
+    mmdebstrap lintian desktop-file-utils appstream man-db
   )
 fi
 

@@ -29,9 +29,9 @@ CaptionFontDialog::CaptionFontDialog(const TextFont& initial, QWidget* parent)
       initial_(initial.font),
       shown_(DrawnFont(initial.font)),
       fonts_(new QFontDialog(shown_, this)),
-      colorButton_(new QPushButton(QStringLiteral("Colour..."), this)),
+      colorButton_(new QPushButton(tr("Colour..."), this)),
       color_(initial.color) {
-  setWindowTitle(QStringLiteral("Font"));
+  setWindowTitle(tr("Font"));
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   fonts_->setWindowFlags(Qt::Widget);
   fonts_->setCurrentFont(shown_);

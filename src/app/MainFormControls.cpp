@@ -92,9 +92,9 @@ void MainFormControls::BuildControls(QWidget* form) {
   TabSheetLorvex = Named(new QWidget, "TabSheetLorvex");
   TabSheetOptions = Named(new QWidget, "TabSheetOptions");
   TabSheetExtra = Named(new QWidget, "TabSheetExtra");
-  PageControl->addTab(TabSheetLorvex, QStringLiteral("Lorvex"));
-  PageControl->addTab(TabSheetOptions, QStringLiteral("Options"));
-  PageControl->addTab(TabSheetExtra, QStringLiteral("Extra"));
+  PageControl->addTab(TabSheetLorvex, tr("Lorvex"));
+  PageControl->addTab(TabSheetOptions, tr("Options"));
+  PageControl->addTab(TabSheetExtra, tr("Extra"));
   auto* layout = new QVBoxLayout(form);
   layout->addWidget(PageControl);
 
@@ -157,18 +157,18 @@ void MainFormControls::BuildLorvexPage(QWidget* page) {
   VideoCap->setPalette(black);
 
   ComboBoxDriver = MakeList("ComboBoxDriver", {}, page);
-  ButtonGrab = Named(new QPushButton(QStringLiteral("Local grab"), page), "ButtonGrab");
-  ButtonAbout = Named(new QPushButton(QStringLiteral("About?"), page), "ButtonAbout");
+  ButtonGrab = Named(new QPushButton(tr("Local grab"), page), "ButtonGrab");
+  ButtonAbout = Named(new QPushButton(tr("About?"), page), "ButtonAbout");
 
-  GroupBoxMain = Named(new QGroupBox(QStringLiteral(" General "), page), "GroupBoxMain");
-  CheckBoxOnline = Named(new QCheckBox(QStringLiteral("Enabled"), GroupBoxMain), "CheckBoxOnline");
+  GroupBoxMain = Named(new QGroupBox(tr(" General "), page), "GroupBoxMain");
+  CheckBoxOnline = Named(new QCheckBox(tr("Enabled"), GroupBoxMain), "CheckBoxOnline");
   EditRetry = MakeEdit("EditRetry", QStringLiteral("4"), GroupBoxMain);
   UpDownRetry = Named(new UpDown(EditRetry, 1, 32767, false, GroupBoxMain), "UpDownRetry");
   UpDownRetry->SetPosition(4);
   EditRetry->setMaximumWidth(60);
   // 249 by 49 at the desktop's usual font; larger fonts and long host names make it taller.
   LabelStatus = Named(new WrappingLabel(QSize(249, 49), GroupBoxMain), "LabelStatus");
-  LabelStatus->setText(QStringLiteral("Currently Offline."));
+  LabelStatus->setText(tr("Currently Offline."));
   QFont bold = LabelStatus->font();
   bold.setBold(true);
   LabelStatus->setFont(bold);
@@ -177,10 +177,10 @@ void MainFormControls::BuildLorvexPage(QWidget* page) {
 
   auto* general = new QGridLayout(GroupBoxMain);
   general->addWidget(CheckBoxOnline, 0, 0, 1, 5);
-  general->addWidget(LabelFor(QStringLiteral("Update every  :"), EditRetry), 1, 0);
+  general->addWidget(LabelFor(tr("Update every  :"), EditRetry), 1, 0);
   general->addWidget(EditRetry, 1, 1);
   general->addWidget(UpDownRetry, 1, 2);
-  general->addWidget(MakeLabel(QStringLiteral("Secs."), GroupBoxMain), 1, 3);
+  general->addWidget(MakeLabel(tr("Secs."), GroupBoxMain), 1, 3);
   general->setColumnStretch(4, 1);  // "Secs." stays beside its arrows
   general->addWidget(LabelStatus, 2, 0, 1, 5);
   general->addWidget(LabelLastStore, 3, 0, 1, 5);
@@ -194,7 +194,7 @@ void MainFormControls::BuildLorvexPage(QWidget* page) {
 }
 
 void MainFormControls::BuildOptionsPage(QWidget* page) {
-  GroupBoxFTP = Named(new QGroupBox(QStringLiteral(" FTP Account "), page), "GroupBoxFTP");
+  GroupBoxFTP = Named(new QGroupBox(tr(" FTP Account "), page), "GroupBoxFTP");
   EditFTPHost = MakeEdit("EditFTPHost", {}, GroupBoxFTP);
   EditPort = MakeEdit("EditPort", QStringLiteral("21"), GroupBoxFTP);
   UpDownPort = Named(new UpDown(EditPort, 0, 32767, false, GroupBoxFTP), "UpDownPort");
@@ -206,31 +206,31 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   EditFTPPath = MakeEdit("EditFTPPath", QStringLiteral("/"), GroupBoxFTP);
   EditFTPFilename = MakeEdit("EditFTPFilename", {}, GroupBoxFTP);
   CheckBoxPassive =
-      Named(new QCheckBox(QStringLiteral("Passive mode"), GroupBoxFTP), "CheckBoxPassive");
+      Named(new QCheckBox(tr("Passive mode"), GroupBoxFTP), "CheckBoxPassive");
   // In the order of FtpClient::Tls.
   ComboBoxFTPTls = MakeList("ComboBoxFTPTls",
-                            {QStringLiteral("TLS when offered"), QStringLiteral("TLS required"),
-                             QStringLiteral("No TLS")},
+                            {tr("TLS when offered"), tr("TLS required"),
+                             tr("No TLS")},
                             GroupBoxFTP);
   ComboBoxFTPTls->setCurrentIndex(0);
 
   auto* ftp = new QGridLayout(GroupBoxFTP);
-  ftp->addWidget(LabelFor(QStringLiteral("Host :"), EditFTPHost), 0, 0);
+  ftp->addWidget(LabelFor(tr("Host :"), EditFTPHost), 0, 0);
   ftp->addWidget(EditFTPHost, 0, 1);
   ftp->addWidget(EditPort, 0, 2);
   ftp->addWidget(UpDownPort, 0, 3);
-  ftp->addWidget(LabelFor(QStringLiteral("Username :"), EditFTPUser), 1, 0);
+  ftp->addWidget(LabelFor(tr("Username :"), EditFTPUser), 1, 0);
   ftp->addWidget(EditFTPUser, 1, 1, 1, 3);
-  ftp->addWidget(LabelFor(QStringLiteral("Password :"), EditFTPPasswd), 2, 0);
+  ftp->addWidget(LabelFor(tr("Password :"), EditFTPPasswd), 2, 0);
   ftp->addWidget(EditFTPPasswd, 2, 1, 1, 3);
-  ftp->addWidget(LabelFor(QStringLiteral("Path :"), EditFTPPath), 3, 0);
+  ftp->addWidget(LabelFor(tr("Path :"), EditFTPPath), 3, 0);
   ftp->addWidget(EditFTPPath, 3, 1, 1, 3);
-  ftp->addWidget(LabelFor(QStringLiteral("Filename :"), EditFTPFilename), 4, 0);
+  ftp->addWidget(LabelFor(tr("Filename :"), EditFTPFilename), 4, 0);
   ftp->addWidget(EditFTPFilename, 4, 1, 1, 3);
   ftp->addWidget(CheckBoxPassive, 5, 0, 1, 2);
   ftp->addWidget(ComboBoxFTPTls, 5, 2, 1, 2);
 
-  GroupBoxJpeg = Named(new QGroupBox(QStringLiteral(" Jpeg Qual. "), page), "GroupBoxJpeg");
+  GroupBoxJpeg = Named(new QGroupBox(tr(" Jpeg Qual. "), page), "GroupBoxJpeg");
   TrackBarBlur = MakeSlider("TrackBarBlur", 5, 1, 1, GroupBoxJpeg);
   TrackBarBlur->setTickPosition(QSlider::TicksBelow);
   LabelBlurI = Named(new QLabel(QStringLiteral("1"), GroupBoxJpeg), "LabelBlurI");
@@ -240,31 +240,31 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   LabelCompI = Named(new QLabel(QStringLiteral("50"), GroupBoxJpeg), "LabelCompI");
 
   auto* jpeg = new QGridLayout(GroupBoxJpeg);
-  jpeg->addWidget(LabelFor(QStringLiteral("Gaussian Blur :"), TrackBarBlur), 0, 0);
+  jpeg->addWidget(LabelFor(tr("Gaussian Blur :"), TrackBarBlur), 0, 0);
   jpeg->addWidget(TrackBarBlur, 0, 1);
   jpeg->addWidget(LabelBlurI, 0, 2);
-  jpeg->addWidget(LabelFor(QStringLiteral("Compression :"), TrackBarComp), 1, 0);
+  jpeg->addWidget(LabelFor(tr("Compression :"), TrackBarComp), 1, 0);
   jpeg->addWidget(TrackBarComp, 1, 1);
   jpeg->addWidget(LabelCompI, 1, 2);
 
-  GroupBoxText = Named(new QGroupBox(QStringLiteral(" Add. Text "), page), "GroupBoxText");
-  CheckBoxDT = Named(new QCheckBox(QStringLiteral("Date/Time"), GroupBoxText), "CheckBoxDT");
+  GroupBoxText = Named(new QGroupBox(tr(" Add. Text "), page), "GroupBoxText");
+  CheckBoxDT = Named(new QCheckBox(tr("Date/Time"), GroupBoxText), "CheckBoxDT");
   CheckBoxDT->setChecked(true);
-  CheckBoxATxt = Named(new QCheckBox(QStringLiteral("Text :"), GroupBoxText), "CheckBoxATxt");
+  CheckBoxATxt = Named(new QCheckBox(tr("Text :"), GroupBoxText), "CheckBoxATxt");
   EditATxt = MakeEdit("EditATxt", {}, GroupBoxText);
-  ComboBox_y = MakeList("ComboBox_y", {QStringLiteral("Top"), QStringLiteral("Bottom")},
+  ComboBox_y = MakeList("ComboBox_y", {tr("Top"), tr("Bottom")},
                         GroupBoxText);
   ComboBox_x = MakeList("ComboBox_x",
-                        {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")},
+                        {tr("Left"), tr("Center"), tr("Right")},
                         GroupBoxText);
-  ButtonFnt = Named(new QPushButton(QStringLiteral("Font"), GroupBoxText), "ButtonFnt");
-  ButtonCl = Named(new QPushButton(QStringLiteral("Color"), GroupBoxText), "ButtonCl");
+  ButtonFnt = Named(new QPushButton(tr("Font"), GroupBoxText), "ButtonFnt");
+  ButtonCl = Named(new QPushButton(tr("Color"), GroupBoxText), "ButtonCl");
 
   auto* text = new QGridLayout(GroupBoxText);
   text->addWidget(CheckBoxDT, 0, 0);
   text->addWidget(CheckBoxATxt, 1, 0);
   text->addWidget(EditATxt, 1, 1, 1, 3);
-  text->addWidget(LabelFor(QStringLiteral("Pos :"), ComboBox_y), 2, 0);
+  text->addWidget(LabelFor(tr("Pos :"), ComboBox_y), 2, 0);
   text->addWidget(ComboBox_y, 2, 1);
   text->addWidget(ComboBox_x, 2, 2);
   text->addWidget(ButtonFnt, 3, 1);
@@ -279,19 +279,19 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
 
 void MainFormControls::BuildExtraPage(QWidget* page) {
   GroupBoxIrc = Named(new QGroupBox(page), "GroupBoxIrc");
-  Label8 = Named(new QLabel(QStringLiteral("Perform :"), GroupBoxIrc), "Label8");
+  Label8 = Named(new QLabel(tr("Perform :"), GroupBoxIrc), "Label8");
   EditIrcAc = MakeEdit("EditIrcAc", QString::fromLatin1(DefaultAnnouncement), GroupBoxIrc);
-  ButtonIrcAc = Named(new QPushButton(QStringLiteral("Send"), GroupBoxIrc), "ButtonIrcAc");
+  ButtonIrcAc = Named(new QPushButton(tr("Send"), GroupBoxIrc), "ButtonIrcAc");
 
   auto* irc = new QGridLayout(GroupBoxIrc);
   irc->addWidget(Label8, 0, 0, 1, 2);
   irc->addWidget(EditIrcAc, 1, 0, 1, 2);
   const char* const legend[][2] = {
-      {"%s", ": Status (OnLine/OffLine)"},
-      {"%d", ": Date/Time the cam was put online"},
-      {"%i", ": Times the cam was updated"},
-      {"%u", ": Total kb uploaded since online"},
-      {"%r", ": Refresh rate (in secs.)"},
+      {"%s", QT_TRANSLATE_NOOP("MainFormControls", ": Status (OnLine/OffLine)")},
+      {"%d", QT_TRANSLATE_NOOP("MainFormControls", ": Date/Time the cam was put online")},
+      {"%i", QT_TRANSLATE_NOOP("MainFormControls", ": Times the cam was updated")},
+      {"%u", QT_TRANSLATE_NOOP("MainFormControls", ": Total kb uploaded since online")},
+      {"%r", QT_TRANSLATE_NOOP("MainFormControls", ": Refresh rate (in secs.)")},
   };
   // One compact table: each placeholder right beside its description.
   auto* table = new QGridLayout;
@@ -305,30 +305,30 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
     bold.setBold(true);
     placeholder->setFont(bold);
     table->addWidget(placeholder, row, 0);
-    table->addWidget(MakeLabel(QString::fromLatin1(entry[1]), GroupBoxIrc), row, 1);
+    table->addWidget(MakeLabel(tr(entry[1]), GroupBoxIrc), row, 1);
     ++row;
   }
   irc->addLayout(table, 2, 0, 1, 2);
   irc->addWidget(ButtonIrcAc, 3, 1, Qt::AlignRight);
 
-  GroupBoxSurv = Named(new QGroupBox(QStringLiteral(" Surveillance "), page), "GroupBoxSurv");
-  CheckBoxSurv = Named(new QCheckBox(QStringLiteral("Enabled"), GroupBoxSurv), "CheckBoxSurv");
-  Label17 = Named(new QLabel(QStringLiteral("(Check every seconds)"), GroupBoxSurv), "Label17");
+  GroupBoxSurv = Named(new QGroupBox(tr(" Surveillance "), page), "GroupBoxSurv");
+  CheckBoxSurv = Named(new QCheckBox(tr("Enabled"), GroupBoxSurv), "CheckBoxSurv");
+  Label17 = Named(new QLabel(tr("(Check every seconds)"), GroupBoxSurv), "Label17");
   CheckBoxSurvSound =
-      Named(new QCheckBox(QStringLiteral("Play sound :"), GroupBoxSurv), "CheckBoxSurvSound");
+      Named(new QCheckBox(tr("Play sound :"), GroupBoxSurv), "CheckBoxSurvSound");
   EditSurvSoundPath = MakeEdit("EditSurvSoundPath", {}, GroupBoxSurv);
   EditSurvSoundPath->setReadOnly(true);
   ButtonSurvSound = MakePicker("ButtonSurvSound", GroupBoxSurv);
-  CheckBoxSurvLocal = Named(new QCheckBox(QStringLiteral("Save to local folder :"), GroupBoxSurv),
+  CheckBoxSurvLocal = Named(new QCheckBox(tr("Save to local folder :"), GroupBoxSurv),
                             "CheckBoxSurvLocal");
   EditSurvLocalPath = MakeEdit("EditSurvLocalPath", QDir::homePath() + u'/', GroupBoxSurv);
   EditSurvLocalPath->setReadOnly(true);
   ButtonSurvLocalPath = MakePicker("ButtonSurvLocalPath", GroupBoxSurv);
-  CheckBoxSurvEmail = Named(new QCheckBox(QStringLiteral("Email notification :"), GroupBoxSurv),
+  CheckBoxSurvEmail = Named(new QCheckBox(tr("Email notification :"), GroupBoxSurv),
                             "CheckBoxSurvEmail");
   EditSurvMailTo = MakeEdit("EditSurvMailTo", {}, GroupBoxSurv);
   SpeedButtonSurvCFG =
-      Named(new QPushButton(QStringLiteral("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
+      Named(new QPushButton(tr("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
   // Wraps, however long the reason of a failed send: it never widens the window.
   LabelLastMail = Named(new WrappingLabel(QSize(0, 0), GroupBoxSurv), "LabelLastMail");
 
@@ -344,7 +344,7 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   surv->addWidget(CheckBoxSurvEmail, 3, 0);
   surv->addWidget(LabelLastMail, 3, 1);
   surv->addWidget(SpeedButtonSurvCFG, 3, 2);
-  surv->addWidget(LabelFor(QStringLiteral("Mailto :"), EditSurvMailTo), 4, 0);
+  surv->addWidget(LabelFor(tr("Mailto :"), EditSurvMailTo), 4, 0);
   surv->addWidget(EditSurvMailTo, 4, 1, 1, 2);
 
   auto* column = new QVBoxLayout(page);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,6 +18,9 @@ class UpDown;
 
 // The controls and timers of the main window, built with their design state.
 struct MainFormControls {
+  Q_DECLARE_TR_FUNCTIONS(MainFormControls)
+
+public:
   void BuildControls(QWidget* form);
 
   QTabWidget* PageControl;

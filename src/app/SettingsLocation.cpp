@@ -8,7 +8,8 @@
 
 QString SettingsFileFor(const QString& programFolder) {
   const QString name = QStringLiteral("lorvex.ini");
-  if (IsWritableByUser(programFolder))
+  // The folder the program is installed to is the system's, even when root may write it.
+  if (programFolder != QStringLiteral(LORVEX_INSTALLED_PROGRAM_FOLDER) && IsWritableByUser(programFolder))
     return programFolder + u'/' + name;
   QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (config.isEmpty())

@@ -1,6 +1,5 @@
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "AppLog.h"
+#include "SettingsKey.h"
 
 namespace {
 
@@ -22,15 +22,6 @@ constexpr int LockAttempts = 5;
 constexpr int ConnectAttempts = 20;
 constexpr int ConnectWaitMs = 250;
 constexpr int DisconnectWaitMs = 2000;
-
-// The same file reached through a link to its folder is the same file.
-QString SettingsKey(const QString& settingsFile) {
-  const QFileInfo file(settingsFile);
-  const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-  const QString path = folder.isEmpty() ? file.absoluteFilePath() : folder + u'/' + file.fileName();
-  return QString::fromLatin1(
-      QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(16));
-}
 
 }  // namespace
 

@@ -71,6 +71,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
     : QWidget(parent),
       fontDialogFont(DefaultCaptionFont()),
       settingsFile_(settingsFile),
+      tempDir_(settingsFile),
       connectivity_(connectivity ? std::move(connectivity) : std::make_unique<SystemConnectivity>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Lorvex"));
@@ -208,7 +209,7 @@ void TMainForm::FormCreate() {
   state.CaptionFont = TextFont{};
   ComboBoxDriver->addItems(capture->ListCaptureDrivers());
   state.UploadFile = UploadFileName(state.TempDir, state.OnlineCount);
-  LabelStatus->setText(StatusTexts::OfflineAtStart);
+  LabelStatus->setText(StatusTexts::OfflineAtStart());
   state.CaptureFile = state.TempDir + QStringLiteral("Capture.bmp");
   capture->SetSingleImageFile(state.CaptureFile);
   state.NoConnectionRetries = 0;
@@ -432,7 +433,7 @@ void TMainForm::ButtonAboutClick() {
 
 void TMainForm::ButtonSurvLocalPathClick() {
   const QString folder =
-      BrowseForFolder(QStringLiteral("Destination Folder"),
+      BrowseForFolder(tr("Destination Folder"),
                       DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
                                               : IncludeTrailingBackslash(folder));
@@ -443,7 +444,7 @@ void TMainForm::ButtonSurvSoundClick() {
   dialog.setObjectName(QStringLiteral("OpenDialogWav"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("Windows Waveform (WAV) (*.wav)"));
+  dialog.setNameFilter(tr("Windows Waveform (WAV) (*.wav)"));
   dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
   if (dialog.exec() == QDialog::Accepted)
     EditSurvSoundPath->setText(dialog.selectedFiles().value(0));

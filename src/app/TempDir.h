@@ -8,13 +8,14 @@
 // write invite symlink attacks. Empty when refused or not made.
 QString LocateTempDir();
 
-// The folder a run keeps its temporary files in: the private temporary directory, or when that is
-// refused a fresh folder of its own (mkdtemp, mode 0700) under the system's temporary folder,
-// removed with everything in it when this ends. Never the working directory.
+// The folder a run keeps its temporary files in: "settings-<key>/" (mode 0700, SettingsKey) in the
+// private temporary directory, so two copies with different settings files never share a file;
+// or when that is refused a fresh folder of its own (mkdtemp, mode 0700) under the system's
+// temporary folder, removed with everything in it when this ends. Never the working directory.
 class PrivateTempDir {
 public:
   // Raises an error when not even a fresh folder can be made.
-  PrivateTempDir();
+  explicit PrivateTempDir(const QString& settingsFile);
   ~PrivateTempDir();
   PrivateTempDir(const PrivateTempDir&) = delete;
   PrivateTempDir& operator=(const PrivateTempDir&) = delete;

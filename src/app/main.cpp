@@ -5,6 +5,7 @@
 #include "AppIcon.h"
 #include "AppLog.h"
 #include "BrokenPipe.h"
+#include "CommandLine.h"
 #include "ErrorReport.h"
 #include "SettingsLocation.h"
 #include "SignalClose.h"
@@ -13,18 +14,36 @@
 #include "TMainForm.h"
 #include "TSmtpForm.h"
 #include "TempDir.h"
+#include "Translations.h"
 #include "TrayIcon.h"
 
 int main(int argc, char* argv[]) {
   IgnoreBrokenPipes();
+  // The options are read before the window system is reached: --help and --version answer without
+  // a display, and a mistake ends the program before any window.
+  QString namedSettingsFile;
+  {
+    QCoreApplication commandLineApplication(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(LORVEX_VERSION));
+    const Translations translations;
+    const CommandLine commandLine(QCoreApplication::arguments());
+    if (commandLine.Ends())
+      return commandLine.ExitCode();
+    namedSettingsFile = commandLine.SettingsFile();
+  }
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lorvex"));
+  QApplication::setApplicationVersion(QStringLiteral(LORVEX_VERSION));
+  const Translations translations;
   QApplication::setFont(QFont(QStringLiteral("Verdana"), 8));
   QApplication::setWindowIcon(AppIcon());
   // The window may be hidden while the program runs on in the tray; only closing it ends the loop.
   application.setQuitOnLastWindowClosed(false);
 
-  const QString settingsFile = SettingsFileFor(QCoreApplication::applicationDirPath());
+  const QString settingsFile = namedSettingsFile.isEmpty()
+                                   ? SettingsFileFor(QCoreApplication::applicationDirPath())
+                                   : namedSettingsFile;
   // Before the camera and the temporary files are touched: a second copy only calls the first.
   const QString privateDir = LocateTempDir();
   std::unique_ptr<SingleInstance> instance;

@@ -1,9 +1,11 @@
 #include "CapturePipeline.h"
 
+#include <QCoreApplication>
 #include <gst/app/gstappsink.h>
 #include <cstddef>
 #include <future>
 #include <mutex>
+#include <string>
 
 #include "CaptureLog.h"
 #include "FrameExchange.h"
@@ -29,10 +31,14 @@ struct CapturePipeline::Streaming {
     surface->RequestRepaint();
   }
 
-  void MarkFailed(const QString& reason) {
+  // Logs and marks the failure only while the run holds this: a pipeline that stops after the
+  // run let go (its stop may outlive main) touches neither Qt nor the log.
+  void MarkFailed(const char* reason, const std::string& logLine) {
     const std::lock_guard lock(mutex);
-    if (frames)
-      frames->MarkFailed(reason);
+    if (!frames)
+      return;
+    qCWarning(CaptureLog).noquote() << QString::fromStdString(logLine);
+    frames->MarkFailed(QCoreApplication::translate("GstCapture", reason));
   }
 
   void LetGo() {
@@ -80,15 +86,13 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     GError* error = nullptr;
     gchar* detail = nullptr;
     gst_message_parse_error(message, &error, &detail);
-    const QString reason = QString::fromUtf8(error->message);
-    qCWarning(CaptureLog) << "Camera stream error from" << GST_MESSAGE_SRC_NAME(message) << ":"
-                          << reason << (detail ? detail : "");
-    streaming.MarkFailed(reason);
+    streaming.MarkFailed(error->message, std::string("Camera stream error from ") +
+                                             GST_MESSAGE_SRC_NAME(message) + ": " + error->message +
+                                             " " + (detail ? detail : ""));
     g_clear_error(&error);
     g_free(detail);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-    qCWarning(CaptureLog) << "Camera stream ended";
-    streaming.MarkFailed(QStringLiteral("the stream ended"));
+    streaming.MarkFailed(QT_TRANSLATE_NOOP("GstCapture", "the stream ended"), "Camera stream ended");
   }
   return GST_BUS_DROP;
 }
@@ -163,6 +167,6 @@ CapturePipeline::~CapturePipeline() {
 void CapturePipeline::Start() {
   starter_ = std::thread([pipeline = pipeline_, streaming = streaming_] {
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-      streaming->MarkFailed(QStringLiteral("the camera refused to start"));
+      streaming->MarkFailed(QT_TRANSLATE_NOOP("GstCapture", "the camera refused to start"), "The camera refused to start");
   });
 }

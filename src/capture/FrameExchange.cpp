@@ -1,5 +1,6 @@
 #include "FrameExchange.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <gst/video/video.h>
 
@@ -29,6 +30,14 @@ void FrameExchange::MarkFailed(const QString& reason) {
   arrived_.notify_all();
 }
 
+bool HoldsWholeFrame(const GstVideoInfo& info, std::size_t mappedSize) {
+  const int width = GST_VIDEO_INFO_WIDTH(&info);
+  const int height = GST_VIDEO_INFO_HEIGHT(&info);
+  const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+  return width > 0 && height > 0 && stride >= 3 * static_cast<std::ptrdiff_t>(width) &&
+         mappedSize >= static_cast<std::size_t>(stride * (height - 1) + 3 * width);
+}
+
 void FrameExchange::DrawPreview(GstSample* sample) {
   QSize size;
   {
@@ -42,6 +51,10 @@ void FrameExchange::DrawPreview(GstSample* sample) {
   GstBuffer* buffer = gst_sample_get_buffer(sample);
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
     return;
+  if (!HoldsWholeFrame(info, map.size)) {
+    gst_buffer_unmap(buffer, &map);
+    return;
+  }
   if (back_.size() != size)
     back_ = QImage(size, QImage::Format_RGB32);
   // Nearest pixel: the preview is small, and this keeps a large frame from being converted whole.
@@ -90,7 +103,7 @@ QString FrameExchange::Trouble(std::chrono::milliseconds maxAge) {
     return failure_;
   if (latest_ && Clock::now() - latestArrived_ <= maxAge)
     return {};
-  return QStringLiteral("the camera sends no frames");
+  return QCoreApplication::translate("GstCapture", "the camera sends no frames");
 }
 
 void FrameExchange::PaintPreview(QPainter& painter, const QRect& area) {

@@ -6,9 +6,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 #include <mutex>
 
 class QPainter;
+
+// Whether a mapped 24-bit frame of size mappedSize holds every row its caps promise; a short
+// buffer (a broken driver, a stream cut mid-frame) must not be read past its end.
+bool HoldsWholeFrame(const GstVideoInfo& info, std::size_t mappedSize);
 
 // Hands camera frames from the streaming thread to the user-interface thread. The streaming
 // thread keeps the latest sample with the time it arrived and draws the scaled preview into a

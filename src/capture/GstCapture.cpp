@@ -142,7 +142,7 @@ void GstCapture::Lose(const QString& reason) {
                        << "; next try in" << retryDelay_.count() << "ms";
   TakeDown();
   link_ = Link::Lost;
-  SetNotice(QStringLiteral("No picture from %1: %2").arg(chosenName_, reason));
+  SetNotice(tr("No picture from %1: %2").arg(chosenName_, reason));
   retry_.start(retryDelay_);
   retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
 }
@@ -164,9 +164,9 @@ void GstCapture::DeviceListChanged() {
 void GstCapture::Reconnect() {
   ListCaptureDrivers();
   if (driverIndex_ < 0) {
-    Lose(QStringLiteral("the camera is not connected"));
+    Lose(tr("the camera is not connected"));
   } else if (!Connect()) {
-    Lose(QStringLiteral("the camera cannot be opened"));
+    Lose(tr("the camera cannot be opened"));
   } else {
     watch_.start();
   }
@@ -231,10 +231,8 @@ bool GstCapture::SaveFrameToFile() {
   const int width = GST_VIDEO_INFO_WIDTH(&info);
   const int height = GST_VIDEO_INFO_HEIGHT(&info);
   const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  const bool complete = width > 0 && height > 0 &&
-                        map.size >= static_cast<std::size_t>(stride * (height - 1) + 3 * width);
   const bool written =
-      complete && WriteBmp24(map.data, width, height, stride, singleImageFile_);
+      HoldsWholeFrame(info, map.size) && WriteBmp24(map.data, width, height, stride, singleImageFile_);
   gst_buffer_unmap(buffer, &map);
   return written;
 }

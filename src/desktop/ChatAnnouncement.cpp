@@ -1,5 +1,6 @@
 #include "ChatAnnouncement.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ void ChatAnnouncement::RefreshChatClientState() {
   const bool found = client_.FindChatClient();
   const QString name = client_.Name();
   controls_.GroupBoxIrc->setTitle(found ? u' ' + name + u' '
-                                        : u' ' + name + QStringLiteral(" NOT FOUND! Option disabled. "));
+                                        : u' ' + name + QCoreApplication::translate("ChatAnnouncement", " NOT FOUND! Option disabled. "));
   controls_.ButtonIrcAc->setEnabled(found);
   controls_.EditIrcAc->setEnabled(found);
 }
@@ -32,8 +33,9 @@ void ChatAnnouncement::RefreshChatClientState() {
 QString ChatAnnouncement::FilledText() const {
   const QString status =
       controls_.CheckBoxOnline->isChecked() ? QStringLiteral("OnLine") : QStringLiteral("OffLine");
-  // The date and time behind the 13 characters of "Online since ".
-  const QString since = state_.OnlineSinceText.size() >= 14 ? state_.OnlineSinceText.mid(13) : QString();
+  // The date and time behind "Online since " (in the user's language).
+  const qsizetype prefix = StatusTexts::OnlineSincePrefix().size();
+  const QString since = state_.OnlineSinceText.size() > prefix ? state_.OnlineSinceText.mid(prefix) : QString();
   QString text = controls_.EditIrcAc->text();
   text = ReplaceAll(QStringLiteral("%d"), since, text);
   text = ReplaceAll(QStringLiteral("%u"), StatusTexts::Kilobytes(state_.UploadedBytes), text);

@@ -22,13 +22,14 @@ QFont Verdana(int pixels, bool bold = false) {
 }
 
 // Short enough that all six lines show in the memo with the faces Debian draws for Verdana.
-const char* const Credits =
+const char* const Credits = QT_TRANSLATE_NOOP(
+    "TAboutForm",
     "Built with GCC 12 and Qt 6.4.\n"
     "Gaussian blur by Mara Lindqvist.\n"
     "Capture: GStreamer 1.22 by the GStreamer team.\n"
     "Tray menu: Qt 6.4 by The Qt Company.\n"
     "\n"
-    "Thanks: Jonas Weber (testing), Ines Duarte (cameras).";
+    "Thanks: Jonas Weber (testing), Ines Duarte (cameras).");
 
 }  // namespace
 
@@ -55,12 +56,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   MemoAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoAbout->document()->setDocumentMargin(0);
-  MemoAbout->setPlainText(QString::fromUtf8(Credits));
+  MemoAbout->setPlainText(tr(Credits));
   QPalette memoPalette = MemoAbout->palette();
   memoPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
   MemoAbout->setPalette(memoPalette);
 
-  ButtonClose = new QPushButton(QStringLiteral("Ok"), this);
+  ButtonClose = new QPushButton(tr("Ok"), this);
   ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
   ButtonClose->setGeometry(8, 108, 73, 25);
   ButtonClose->setFont(Verdana(11, true));

@@ -335,10 +335,7 @@ void Socket::FailHandshake(const std::string& host, const std::string& trustedFi
   const long verified = SSL_get_verify_result(ssl_);
   X509* leaf = PeerLeaf(ssl_);
   if (leaf && verified != X509_V_OK) {
-    const std::string reason = trustedFingerprint.empty()
-                                   ? X509_verify_cert_error_string(verified)
-                                   : "not the certificate trusted for this host";
-    const UntrustedCertificate refused(host, leaf, reason, trustedFingerprint);
+    const UntrustedCertificate refused(host, leaf, verified, trustedFingerprint);
     Close();
     throw refused;
   }

@@ -11,9 +11,15 @@ typedef struct x509_st X509;
 // host. It carries what a user needs to decide whether to trust it.
 class UntrustedCertificate : public NetError {
 public:
-  // previousFingerprint: the one the user trusted for this host before, empty when none.
-  UntrustedCertificate(const std::string& host, X509* certificate, const std::string& reason,
+  // verifyResult: the verify step's verdict (an X509_V_ERR_ code); previousFingerprint: the one
+  // the user trusted for this host before, empty when none.
+  UntrustedCertificate(const std::string& host, X509* certificate, long verifyResult,
                        const std::string& previousFingerprint);
+
+  // Why the question is asked, in one plain sentence for someone who does not know TLS.
+  const std::string& Why() const { return why_; }
+  // How to tell the right certificate from an impostor's, in one plain sentence.
+  static const char* const HowToCheck;
 
   // The SHA-256 digest of the certificate, in hex pairs separated by colons.
   static std::string Fingerprint(X509* certificate);
@@ -35,4 +41,5 @@ private:
   std::string validUntil_;
   std::string fingerprint_;
   std::string previousFingerprint_;
+  std::string why_;
 };

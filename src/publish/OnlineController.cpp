@@ -42,7 +42,7 @@ void OnlineController::CheckBoxOnlineClick() {
       GoOnline();
     } else {
       StopPublishing();
-      controls_.LabelStatus->setText(StatusTexts::Offline +
+      controls_.LabelStatus->setText(StatusTexts::Offline() +
                                      StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
       state_.UploadCount = 0;
       state_.UploadedBytes = 0;
@@ -55,7 +55,7 @@ void OnlineController::CheckBoxOnlineClick() {
     MirrorBox();
     StopPublishing();
     state_.NoConnectionRetries = 0;
-    controls_.LabelStatus->setText(StatusTexts::OfflineNoInternet);
+    controls_.LabelStatus->setText(StatusTexts::OfflineNoInternet());
   }
 }
 
@@ -142,7 +142,7 @@ void OnlineController::Connected(const QString& host, const std::string& path,
   }
   controls_.LabelStatus->setToolTip({});
   state_.OnlineSinceText =
-      StatusTexts::OnlineSincePrefix + DateTimeText(QDateTime::currentDateTime(), QLocale());
+      StatusTexts::OnlineSincePrefix() + DateTimeText(QDateTime::currentDateTime(), QLocale());
   controls_.LabelStatus->setText(state_.OnlineSinceText);
   job_.Start([this, path] { ftp_.ChangeDir(path); }, [this] { ftp_.Abort(); },
              [this, host](std::exception_ptr error) {

@@ -11,17 +11,17 @@ QString Kilobytes(std::uint32_t uploadedBytes) {
 }
 
 QString Counter(std::int32_t uploadCount, std::uint32_t uploadedBytes) {
-  return QStringLiteral(", Updated %1 times - Total uploaded : %2 kb")
+  return QCoreApplication::translate("StatusTexts", ", Updated %1 times - Total uploaded : %2 kb")
       .arg(uploadCount)
       .arg(Kilobytes(uploadedBytes));
 }
 
 QString NoInternet(std::int32_t retries) {
-  return QStringLiteral("No internet connection avaible. Retry: %1 in 2secs.").arg(retries);
+  return QCoreApplication::translate("StatusTexts", "No internet connection avaible. Retry: %1 in 2secs.").arg(retries);
 }
 
 QString ConnectionFailed(const QString& host) {
-  return QStringLiteral("Connection to %1 has failed.").arg(host);
+  return QCoreApplication::translate("StatusTexts", "Connection to %1 has failed.").arg(host);
 }
 
 }  // namespace StatusTexts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 
@@ -14,10 +15,11 @@ QString Kilobytes(std::uint32_t uploadedBytes);
 QString NoInternet(std::int32_t retries);
 QString ConnectionFailed(const QString& host);
 
-inline const QString Offline = QStringLiteral("Currently Offline");
-inline const QString OfflineAtStart = QStringLiteral("Currently Offline.");
-inline const QString OfflineNoInternet =
-    QStringLiteral("Currently Offline, No internet connection avaible.");
-inline const QString OnlineSincePrefix = QStringLiteral("Online since ");
+inline QString Offline() { return QCoreApplication::translate("StatusTexts", "Currently Offline"); }
+inline QString OfflineAtStart() { return QCoreApplication::translate("StatusTexts", "Currently Offline."); }
+inline QString OfflineNoInternet() {
+  return QCoreApplication::translate("StatusTexts", "Currently Offline, No internet connection avaible.");
+}
+inline QString OnlineSincePrefix() { return QCoreApplication::translate("StatusTexts", "Online since "); }
 
 }  // namespace StatusTexts

@@ -1,5 +1,6 @@
 #include "MailNotifier.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
@@ -27,14 +28,14 @@ QString Now() {
 }
 
 QString FailedText(const QString& reason) {
-  return QStringLiteral("Last mail failed %1: %2").arg(Now(), reason);
+  return QCoreApplication::translate("MailNotifier", "Last mail failed %1: %2").arg(Now(), reason);
 }
 
 QString SentText(qsizetype pictures, std::size_t recipients) {
-  return QStringLiteral("Last mail %1, %2 to %3")
-      .arg(Now(), Count(pictures, QStringLiteral("picture"), QStringLiteral("pictures")),
-           Count(static_cast<qsizetype>(recipients), QStringLiteral("recipient"),
-                 QStringLiteral("recipients")));
+  return QCoreApplication::translate("MailNotifier", "Last mail %1, %2 to %3")
+      .arg(Now(), Count(pictures, QCoreApplication::translate("MailNotifier", "picture"), QCoreApplication::translate("MailNotifier", "pictures")),
+           Count(static_cast<qsizetype>(recipients), QCoreApplication::translate("MailNotifier", "recipient"),
+                 QCoreApplication::translate("MailNotifier", "recipients")));
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void MailNotifier::MailWorker(const Job& job) {
     QString reason = MailFailureText(error, job.account);
     // A send never asks about a certificate: it says where the question is asked.
     if (dynamic_cast<const UntrustedCertificate*>(&error))
-      reason += QStringLiteral("; \"Test\" in the SMTP settings can trust it");
+      reason += QCoreApplication::translate("MailNotifier", "; \"Test\" in the SMTP settings can trust it");
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
     ShowLastMail(FailedText(reason));

@@ -1,5 +1,7 @@
 #include "SmtpCheck.h"
 
+#include <QCoreApplication>
+
 #include "MailFailure.h"
 #include "MailLog.h"
 #include "NetError.h"
@@ -13,18 +15,19 @@ QString Text(const std::string& text) {
 
 QString Channel(const SmtpClient& client, SmtpSecurity security) {
   if (!client.Encrypted())
-    return QStringLiteral("without encryption");
+    return QCoreApplication::translate("SmtpCheck", "without encryption");
   const QString kind = security == SmtpSecurity::TlsFromStart ? QStringLiteral("TLS")
                                                               : QStringLiteral("STARTTLS");
-  return QStringLiteral("over %1 (%2)").arg(kind, Text(client.TlsVersion()));
+  return QCoreApplication::translate("SmtpCheck", "over %1 (%2)").arg(kind, Text(client.TlsVersion()));
 }
 
 SmtpCheck::Certificate Described(const UntrustedCertificate& refused) {
-  QString details = QStringLiteral("Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4")
-                        .arg(Text(refused.Subject()), Text(refused.ValidFrom()),
+  QString details = QCoreApplication::translate("SmtpCheck", "%1\n%2\n\nSubject: %3\nValid from %4 to %5 (UTC)\nSHA-256: %6")
+                        .arg(Text(refused.Why()), QString::fromUtf8(UntrustedCertificate::HowToCheck),
+                             Text(refused.Subject()), Text(refused.ValidFrom()),
                              Text(refused.ValidUntil()), Text(refused.Sha256()));
   if (refused.Changed())
-    details += QStringLiteral("\nTrusted before: ") + Text(refused.PreviousFingerprint());
+    details += QCoreApplication::translate("SmtpCheck", "\nTrusted before: ") + Text(refused.PreviousFingerprint());
   return {Text(refused.Host()), Text(refused.Sha256()), details, refused.Changed()};
 }
 
@@ -57,14 +60,14 @@ SmtpCheck::Outcome SmtpCheck::Run(const SmtpAccount& account) {
     const QString channel = Channel(client, account.security);
     client.End();
     const QString host = Text(account.host);
-    return {loggedIn ? QStringLiteral("Logged in to %1 %2").arg(host, channel)
-                     : QStringLiteral("Connected to %1 %2; the server asks for no login").arg(host, channel),
+    return {loggedIn ? QCoreApplication::translate("SmtpCheck", "Logged in to %1 %2").arg(host, channel)
+                     : QCoreApplication::translate("SmtpCheck", "Connected to %1 %2; the server asks for no login").arg(host, channel),
             std::nullopt};
   } catch (const UntrustedCertificate& refused) {
     client.End();
     const QString question = refused.Changed()
-                                 ? QStringLiteral("The certificate of %1 has changed: trust the new one?")
-                                 : QStringLiteral("The certificate of %1 is not trusted: trust it?");
+                                 ? QCoreApplication::translate("SmtpCheck", "The certificate of %1 has changed: trust the new one?")
+                                 : QCoreApplication::translate("SmtpCheck", "The certificate of %1 is not trusted: trust it?");
     return {question.arg(Text(refused.Host())), Described(refused)};
   } catch (const std::exception& error) {
     client.End();

@@ -17,6 +17,7 @@
 #include "IniFile.h"
 #include "PasswordMask.h"
 #include "PasswordValidator.h"
+#include "QuestionBox.h"
 #include "SettingsSection.h"
 #include "UpDown.h"
 #include "WrappingLabel.h"
@@ -51,7 +52,7 @@ QLabel* LabelFor(const QString& text, QWidget* field) {
 TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
     : QDialog(parent), settingsFile_(std::move(settingsFile)) {
   setObjectName(QStringLiteral("SmtpForm"));
-  setWindowTitle(QStringLiteral("SMTP Configuration"));
+  setWindowTitle(tr("SMTP Configuration"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
@@ -66,7 +67,7 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   EditSMTPPwd = MakeEdit(QStringLiteral("EditSMTPPwd"), this);
   MaskPassword(EditSMTPPwd);
   EditSMTPPwd->setValidator(new PasswordValidator(EditSMTPPwd));
-  ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
+  ButtonOk = new QPushButton(tr("Ok"), this);
   ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   QFont bold = ButtonOk->font();
   bold.setBold(true);
@@ -76,10 +77,10 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   // In the order of SmtpSecurity.
   ComboBoxSMTPSecurity = new QComboBox(this);
   ComboBoxSMTPSecurity->setObjectName(QStringLiteral("ComboBoxSMTPSecurity"));
-  ComboBoxSMTPSecurity->addItems({QStringLiteral("STARTTLS when offered"),
-                                  QStringLiteral("STARTTLS required"),
-                                  QStringLiteral("TLS from the start"), QStringLiteral("None")});
-  ButtonTest = new QPushButton(QStringLiteral("Test"), this);
+  ComboBoxSMTPSecurity->addItems({tr("STARTTLS when offered"),
+                                  tr("STARTTLS required"),
+                                  tr("TLS from the start"), tr("None")});
+  ButtonTest = new QPushButton(tr("Test"), this);
   ButtonTest->setObjectName(QStringLiteral("ButtonTest"));
   ButtonTest->setFont(bold);
   ButtonTest->setAutoDefault(false);
@@ -97,17 +98,17 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   LabelTestOutcome->setAccessibleName(QStringLiteral("Test outcome"));
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(LabelFor(QStringLiteral("Mail from :"), EditMailFrom), 0, 0);
+  grid->addWidget(LabelFor(tr("Mail from :"), EditMailFrom), 0, 0);
   grid->addWidget(EditMailFrom, 0, 1, 1, 3);
-  grid->addWidget(LabelFor(QStringLiteral("Server IP :"), EditSMTPIP), 1, 0);
+  grid->addWidget(LabelFor(tr("Server IP :"), EditSMTPIP), 1, 0);
   grid->addWidget(EditSMTPIP, 1, 1);
   grid->addWidget(EditSMTPPort, 1, 2);
   grid->addWidget(UpDownSMTPPort, 1, 3);
-  grid->addWidget(LabelFor(QStringLiteral("Security :"), ComboBoxSMTPSecurity), 2, 0);
+  grid->addWidget(LabelFor(tr("Security :"), ComboBoxSMTPSecurity), 2, 0);
   grid->addWidget(ComboBoxSMTPSecurity, 2, 1, 1, 3);
-  grid->addWidget(LabelFor(QStringLiteral("Login :"), EditSMTPUser), 3, 0);
+  grid->addWidget(LabelFor(tr("Login :"), EditSMTPUser), 3, 0);
   grid->addWidget(EditSMTPUser, 3, 1, 1, 3);
-  grid->addWidget(LabelFor(QStringLiteral("Password :"), EditSMTPPwd), 4, 0);
+  grid->addWidget(LabelFor(tr("Password :"), EditSMTPPwd), 4, 0);
   grid->addWidget(EditSMTPPwd, 4, 1, 1, 3);
   grid->addWidget(ButtonOk, 5, 1);
   grid->addWidget(ButtonTest, 5, 2, 1, 2);
@@ -234,17 +235,17 @@ void TSmtpForm::ButtonTestClick() {
   if (check_.Running()) {
     check_.Cancel();
     ShowTestRunning(false);
-    LabelTestOutcome->setText(QStringLiteral("Test cancelled"));
+    LabelTestOutcome->setText(tr("Test cancelled"));
     return;
   }
   const QString host = EditSMTPIP->text();
   check_.Start(Account());
   ShowTestRunning(true);
-  LabelTestOutcome->setText(QStringLiteral("Testing ") + host + QStringLiteral("..."));
+  LabelTestOutcome->setText(tr("Testing ") + host + QStringLiteral("..."));
 }
 
 void TSmtpForm::ShowTestRunning(bool running) {
-  ButtonTest->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Test"));
+  ButtonTest->setText(running ? tr("Cancel") : tr("Test"));
 }
 
 void TSmtpForm::TestDone(const SmtpCheck::Outcome& outcome) {
@@ -252,14 +253,15 @@ void TSmtpForm::TestDone(const SmtpCheck::Outcome& outcome) {
   LabelTestOutcome->setText(outcome.text);
   if (!outcome.untrusted)
     return;
-  QMessageBox question(QMessageBox::Question, windowTitle(), outcome.text,
-                       QMessageBox::Yes | QMessageBox::No, this);
-  question.setInformativeText(outcome.untrusted->details);
-  if (question.exec() != QMessageBox::Yes)
-    return;
-  trustedHost_ = outcome.untrusted->host;
-  trustedFingerprint_ = outcome.untrusted->fingerprint;
-  ButtonTestClick();  // again, now with the certificate trusted
+  const SmtpCheck::Certificate certificate = *outcome.untrusted;
+  question_ = AskQuestion(this, windowTitle(), outcome.text, certificate.details,
+                          [this, certificate](bool trusted) {
+                            if (!trusted)
+                              return;
+                            trustedHost_ = certificate.host;
+                            trustedFingerprint_ = certificate.fingerprint;
+                            ButtonTestClick();  // again, now with the certificate trusted
+                          });
 }
 
 void TSmtpForm::ButtonOkClick() {
@@ -280,9 +282,11 @@ void TSmtpForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TSmtpForm::closeEvent(QCloseEvent* event) {
-  // A test does not outlive the dialog's showing.
+  // A test does not outlive the dialog's showing, nor does its question: closing answers No.
   if (check_.Running())
     ButtonTestClick();
+  if (question_)
+    question_->close();
   QDialog::closeEvent(event);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 
 #include "SmtpCheck.h"
 #include "SmtpClient.h"
+
+class QMessageBox;
 
 class QComboBox;
 class QLabel;
@@ -69,5 +72,6 @@ private:
   // One certificate trusted by the user, with the host it was trusted for.
   QString trustedHost_;
   QString trustedFingerprint_;
+  QPointer<QMessageBox> question_;
   SmtpCheck check_{this, [this](const SmtpCheck::Outcome& outcome) { TestDone(outcome); }};
 };

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 Q_LOGGING_CATEGORY(ErrorReportLog, "lorvex.error", QtWarningMsg)
@@ -17,12 +18,22 @@ ErrorReportBoxes::~ErrorReportBoxes() {
     delete entry.box;
 }
 
+QString ErrorReportBoxes::KindOf(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+  return QString(text).replace(digits, QStringLiteral("#"));
+}
+
 void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
   shown_.removeIf([this](const auto& entry) { return !HeldBack(entry.value()); });
-  if (shown_.contains(text)) {
+  const QString kind = KindOf(text);
+  if (const auto entry = shown_.find(kind); entry != shown_.end()) {
     qCWarning(ErrorReportLog).noquote() << "Not shown again:" << text;
-    // Its box may lie behind a window by now: the repeat brings it to the front.
-    if (QMessageBox* open = shown_[text].box) {
+    if (QMessageBox* open = entry->box) {
+      ++entry->count;
+      open->setText(text);
+      open->setInformativeText(QStringLiteral("This happened %1 times since this message appeared.")
+                                   .arg(entry->count));
+      // Its box may lie behind a window by now: the repeat brings it to the front.
       open->raise();
       open->activateWindow();
     }
@@ -36,8 +47,8 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   connect(box, &QObject::destroyed, this,
-          [this, text] { shown_[text].dismissed = std::chrono::steady_clock::now(); });
-  shown_.insert(text, Shown{box, {}});
+          [this, kind] { shown_[kind].dismissed = std::chrono::steady_clock::now(); });
+  shown_.insert(kind, Shown{box, {}});
   box->show();
 }
 

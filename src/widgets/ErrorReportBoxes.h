@@ -10,9 +10,12 @@
 class QMessageBox;
 
 // The error boxes of the running program. A box never blocks: ticks, the tray and the windows go
-// on while it is up. A message whose box is open, or was dismissed less than the hold-off ago, is
-// not shown again, so an error raised at every tick gives one box, not a storm; a different
-// message gets a box of its own. The log keeps every occurrence.
+// on while it is up. Messages are told apart by their kind: the text with its numbers taken out,
+// so the same failure naming another moment ("...16h14m28s765ms.jpg", a disk full under
+// surveillance) is the same kind. A kind whose box is open, or was dismissed less than the
+// hold-off ago, gets no new box, so an error raised at every tick gives one box, not a storm; an
+// open box shows the latest text and how many times it happened since it appeared. A different
+// kind gets a box of its own. The log keeps every occurrence.
 class ErrorReportBoxes : public QObject {
   Q_OBJECT
 public:
@@ -25,10 +28,14 @@ public:
   // above it. A box raised while the window is hidden (in the tray) stands on its own.
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
+  // The text with each run of digits taken out.
+  static QString KindOf(const QString& text);
+
 private:
   struct Shown {
     QPointer<QMessageBox> box;
     std::chrono::steady_clock::time_point dismissed;
+    int count = 1;
   };
 
   bool HeldBack(const Shown& shown) const;

@@ -22,3 +22,13 @@ TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersConfigFolder) {
   ::chmod(QFile::encodeName(program.path()).constData(), 0700);
   qputenv("XDG_CONFIG_HOME", previous);
 }
+
+// The folder programs are installed to is never the settings' place, though root may write it.
+TEST(SettingsLocation, NeverInTheFolderProgramsAreInstalledTo) {
+  QTemporaryDir config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  EXPECT_EQ(SettingsFileFor(QStringLiteral(LORVEX_INSTALLED_PROGRAM_FOLDER)),
+            config.path() + QStringLiteral("/lorvex/lorvex.ini"));
+  qputenv("XDG_CONFIG_HOME", previous);
+}

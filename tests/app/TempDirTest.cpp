@@ -52,7 +52,7 @@ TEST_F(TempDirTest, ARefusedDirectoryGivesAFreshPrivateFolderRemovedAtTheEnd) {
     EXPECT_EQ(LocateTempDir(), QString());
     QString fresh;
     {
-      const PrivateTempDir dir;
+      const PrivateTempDir dir(QStringLiteral("/home/ann/lorvex.ini"));
       fresh = dir.Path();
       EXPECT_TRUE(dir.Fresh());
       EXPECT_TRUE(fresh.startsWith(QDir::tempPath() + QStringLiteral("/lorvex-")));
@@ -69,13 +69,32 @@ TEST_F(TempDirTest, ARefusedDirectoryGivesAFreshPrivateFolderRemovedAtTheEnd) {
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
-TEST_F(TempDirTest, TheAcceptedDirectoryStaysAfterTheRun) {
+// Two copies with different settings files never share a temporary file: each settings file has
+// a folder of its own in the private directory (named as its single-instance lock), and the same
+// file reached through a link to its folder has the same one. A folder left empty goes at the end.
+TEST_F(TempDirTest, EachSettingsFileHasAFolderOfItsOwn) {
+  QTemporaryDir settings;
+  ASSERT_TRUE(QDir(settings.path()).mkdir(QStringLiteral("second")));
+  ASSERT_TRUE(QFile::link(settings.path(), settings.path() + QStringLiteral("/link")));
+  const QString first = settings.path() + QStringLiteral("/lorvex.ini");
+  QString firstPath;
   {
-    const PrivateTempDir dir;
-    EXPECT_EQ(dir.Path(), Expected());
-    EXPECT_FALSE(dir.Fresh());
+    const PrivateTempDir one(first);
+    const PrivateTempDir other(settings.path() + QStringLiteral("/second/lorvex.ini"));
+    const PrivateTempDir same(settings.path() + QStringLiteral("/link/lorvex.ini"));
+    firstPath = one.Path();
+    EXPECT_TRUE(one.Path().startsWith(Expected() + QStringLiteral("settings-"))) << one.Path().toStdString();
+    EXPECT_FALSE(one.Fresh());
+    EXPECT_NE(one.Path(), other.Path());
+    EXPECT_EQ(one.Path(), same.Path());
+    struct stat status {};
+    ASSERT_EQ(lstat(QFile::encodeName(one.Path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    QFile kept(other.Path() + QStringLiteral("Capture.bmp"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
   }
-  EXPECT_TRUE(QFileInfo::exists(Expected()));
+  EXPECT_FALSE(QFileInfo::exists(firstPath));
+  EXPECT_EQ(QDir(Expected()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST_F(TempDirTest, FallsBackToTheSystemTemporaryDirectory) {

@@ -117,7 +117,7 @@ TEST_F(ChatAnnouncementTest, PlaceholdersAreFilledInTheirOrder) {
   EXPECT_EQ(chat.FilledText(),
             QStringLiteral("/say [Lorvex] WebCam OffLine - Updated every 4 secs (0 times / 0.00kb since ) - x"));
 
-  state.OnlineSinceText = StatusTexts::OnlineSincePrefix + date;
+  state.OnlineSinceText = StatusTexts::OnlineSincePrefix() + date;
   state.UploadCount = 42;
   state.UploadedBytes = 123456;
   online.setChecked(true);
@@ -156,7 +156,7 @@ TEST(WeeChatFifo, FindsARunningWeeChatAndHandsItTheFilledText) {
   EXPECT_FALSE(form.EditIrcAc->isEnabled());
 
   // The program's runtime folder, where WeeChat keeps its pipe too.
-  WeeChat weechat(QDir::cleanPath(environment.TempDir() + QStringLiteral("..")));
+  WeeChat weechat(environment.RuntimeDir());
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.GroupBoxIrc->title() == QStringLiteral(" WeeChat "); },
                               10000));
   EXPECT_TRUE(form.ButtonIrcAc->isEnabled());

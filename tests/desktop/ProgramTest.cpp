@@ -42,6 +42,9 @@ public:
     qputenv("DISPLAY", TrayDisplay().toLocal8Bit());
   }
 
+  // Options for every later start.
+  void SetArguments(const QStringList& arguments) { arguments_ = arguments; }
+  QString Folder() const { return folder_.path(); }
   QString SettingsFile() const { return folder_.path() + QStringLiteral("/lorvex.ini"); }
   QString PrivateFolder() const { return runtime_.path() + QStringLiteral("/lorvex"); }
   QString Settings() const {
@@ -59,7 +62,7 @@ public:
   bool Start(QProcess& process) const {
     process.setProcessEnvironment(environment_);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(executable_, {});
+    process.start(executable_, arguments_);
     return process.waitForStarted(10000) &&
            QTest::qWaitFor([&] { return !QDir(PrivateFolder())
                                               .entryList({QStringLiteral("*.socket")}, QDir::System)
@@ -71,7 +74,7 @@ public:
   int StartAndWait() const {
     QProcess process;
     process.setProcessEnvironment(environment_);
-    process.start(executable_, {});
+    process.start(executable_, arguments_);
     if (!process.waitForFinished(20000)) {
       process.kill();
       process.waitForFinished(10000);
@@ -84,6 +87,7 @@ private:
   QTemporaryDir folder_;
   QTemporaryDir runtime_;
   QString executable_;
+  QStringList arguments_;
   QProcessEnvironment environment_;
 };
 
@@ -156,4 +160,94 @@ TEST(Program, TheSignalsOfALogOutCloseItAsTheCloseBoxDoes) {
               QStringList())
         << signal;
   }
+}
+
+// The options are answered without a display: a window would need one, so none is opened.
+TEST(Program, AnswersItsOptionsWithoutAWindow) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QString out;  // the start of standard output
+    QString err;  // a part of standard error
+  };
+  const QList<Case> cases = {
+      {{QStringLiteral("--version")}, 0, QStringLiteral("lorvex " LORVEX_VERSION "\n"), QString()},
+      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: "), QString()},
+      {{QStringLiteral("-h")}, 0, QStringLiteral("Usage: "), QString()},
+      {{QStringLiteral("--frobnicate")}, 2, QString(), QStringLiteral("Unknown option 'frobnicate'.")},
+      {{QStringLiteral("--settings")}, 2, QString(), QStringLiteral("Missing value after '--settings'.")},
+      {{QStringLiteral("--settings=")}, 2, QString(), QStringLiteral("The settings file's name is empty.")},
+      {{QStringLiteral("picture.jpg")}, 2, QString(), QStringLiteral("Unexpected argument 'picture.jpg'.")},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LORVEX_PROGRAM), c.arguments);
+    ASSERT_TRUE(process.waitForFinished(20000)) << c.arguments.join(u' ').toStdString();
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    const std::string what = c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << what;
+    EXPECT_EQ(process.exitCode(), c.exitCode) << what << err.toStdString();
+    if (c.exitCode == 0) {
+      EXPECT_TRUE(out.startsWith(c.out)) << what << out.toStdString();
+      EXPECT_EQ(err, QString()) << what;
+    } else {
+      EXPECT_EQ(out, QString()) << what;
+      EXPECT_TRUE(err.contains(c.err)) << what << err.toStdString();
+      EXPECT_TRUE(err.contains(QStringLiteral("lorvex --help"))) << what;
+    }
+  }
+  // The help names every option the program takes.
+  QProcess help;
+  help.start(QStringLiteral(LORVEX_PROGRAM), {QStringLiteral("--help")});
+  ASSERT_TRUE(help.waitForFinished(20000));
+  const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
+  for (const char* option : {"--help", "--version", "--settings <file>"})
+    EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+}
+
+// A settings file named on the command line is the one read and written, and one copy runs per
+// such file: a second start with it calls the first, a start with another file runs beside it.
+TEST(Program, ASettingsFileNamedOnTheCommandLine) {
+  Program program;
+  program.StartHidden();
+  QTemporaryDir elsewhere;
+  const QString named = elsewhere.path() + QStringLiteral("/mine.ini");
+  ASSERT_TRUE(QFile::copy(program.SettingsFile(), named));
+  ASSERT_TRUE(QFile::remove(program.SettingsFile()));
+  program.SetArguments({QStringLiteral("--settings"), named});
+
+  QProcess first;
+  ASSERT_TRUE(program.Start(first));
+  QTest::qWait(1000);
+  EXPECT_FALSE(MainWindowShown(first.processId()));  // hidden as the named file says
+  EXPECT_EQ(program.StartAndWait(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return MainWindowShown(first.processId()); }, 10000));
+
+  // The same file, named the other way the option is written, is the same copy.
+  program.SetArguments({QStringLiteral("--settings=") + named});
+  EXPECT_EQ(program.StartAndWait(), 0);
+
+  QTemporaryDir another;
+  program.SetArguments({QStringLiteral("--settings"), another.path() + QStringLiteral("/other.ini")});
+  QProcess second;
+  ASSERT_TRUE(program.Start(second));
+  QTest::qWait(1000);
+  EXPECT_EQ(second.state(), QProcess::Running);
+  Stop(second, SIGTERM);
+
+  Stop(first, SIGTERM);
+  QFile file(named);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Visible=1\r\n"));
+  EXPECT_FALSE(QFile::exists(program.SettingsFile()));
+  EXPECT_TRUE(QFile::exists(another.path() + QStringLiteral("/other.ini")));
 }

@@ -130,11 +130,12 @@ struct Question {
   bool shown = false;
   QString text;
   QString details;
+  bool defaultNo = false;
 };
 
 QMessageBox* OpenQuestion() {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QStringLiteral("CertificateQuestion") && window->isVisible())
+    if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
       return qobject_cast<QMessageBox*>(window);
   return nullptr;
 }
@@ -148,7 +149,8 @@ std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Quest
     if (!box)
       return;
     timer->stop();
-    seen = {true, box->text(), box->informativeText()};
+    seen = {true, box->text(), box->informativeText(),
+            box->defaultButton() == box->button(QMessageBox::No)};
     box->button(button)->click();
   });
   timer->start(20);
@@ -171,8 +173,12 @@ TEST_F(OnlineControllerTest, AnUntrustedCertificateIsPutToTheUserAndKeptOnceTrus
   ASSERT_TRUE(TickOnline(form));
   ASSERT_TRUE(refused.shown);
   EXPECT_EQ(refused.text, QStringLiteral("Trust this certificate for 127.0.0.1?"));
-  EXPECT_TRUE(refused.details.startsWith(QStringLiteral("Subject: CN = localhost\nValid from ")))
-      << refused.details.toStdString();
+  EXPECT_TRUE(refused.details.startsWith(QStringLiteral(
+      "The certificate is self-signed: the server vouches for itself, as a NAS box or a home "
+      "server often does.\nTrust it only if its SHA-256 fingerprint below is the one the "
+      "server's owner gives you or the server's admin page shows.\n\nSubject: CN = localhost\n"
+      "Valid from "))) << refused.details.toStdString();
+  EXPECT_TRUE(refused.defaultNo);
   EXPECT_TRUE(refused.details.contains(QStringLiteral("\nSHA-256: ")));
   EXPECT_FALSE(form.CheckBoxOnline->isChecked());
   EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));

@@ -8,7 +8,7 @@
 TEST(StatusTexts, CounterTextInTheUsersDecimalSeparator) {
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-  EXPECT_EQ(StatusTexts::Offline + StatusTexts::Counter(12, 345678),
+  EXPECT_EQ(StatusTexts::Offline() + StatusTexts::Counter(12, 345678),
             QStringLiteral("Currently Offline, Updated 12 times - Total uploaded : 345.68 kb"));
   EXPECT_EQ(StatusTexts::Kilobytes(0), QStringLiteral("0.00"));
   EXPECT_EQ(StatusTexts::Kilobytes(4294967294u), QStringLiteral("4294967.29"));  // no separators

@@ -4,10 +4,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
+#include <QPointer>
 #include <QTabWidget>
 #include <utility>
 
 #include "TSmtpForm.h"
+#include "TestCertificates.h"
 #include "TrayIcon.h"
 #include <qpa/qwindowsysteminterface.h>
 
@@ -66,6 +68,33 @@ TEST_F(WaitingWindowTest, ACloseRequestEndsGoingOnlineAtOnce) {
   EXPECT_LT(elapsed.elapsed(), 5000);
   EXPECT_FALSE(form.online->GoingOnline());
   EXPECT_FALSE(form.isVisible());
+  QFile settings(environment.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("CheckBoxOnline=1\r\n"));
+}
+
+// A close request to the window while the certificate question is open answers it No and closes
+// the window as the close box does: nothing trusted, going online over, the settings saved.
+TEST_F(WaitingWindowTest, ACloseRequestAnswersAnOpenCertificateQuestionNo) {
+  const TestCertificates& certificates = Certificates();
+  Vsftpd selfSigned(QStringLiteral("127.0.0.1"), certificates.rogueCertificate, certificates.rogueKey);
+  Account(selfSigned.server.Port(), QString(), QString(), QStringLiteral("/upload"));
+  Show();
+  bool closed = false;
+  QObject::connect(&form, &TMainForm::Closed, [&] { closed = true; });
+  form.CheckBoxOnline->setChecked(true);
+  QPointer<QWidget> question;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
+        question = window;
+    return !question.isNull();
+  }, 30000));
+  CloseFromTheWindowSystem(&form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }, 5000));
+  EXPECT_FALSE(form.online->GoingOnline());
+  EXPECT_TRUE(form.state.TrustedCertificate.isEmpty());
   QFile settings(environment.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("CheckBoxOnline=1\r\n"));

@@ -1,7 +1,9 @@
 #include "FormEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
+#include "SettingsKey.h"
 #include "TempDir.h"
 
 FormEnvironment::FormEnvironment() : previousRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
@@ -13,7 +15,7 @@ FormEnvironment::~FormEnvironment() {
 }
 
 QString FormEnvironment::TempDir() const {
-  return runtime_.path() + QStringLiteral("/lorvex/");
+  return runtime_.path() + QStringLiteral("/lorvex/settings-") + SettingsKey(SettingsFile()) + u'/';
 }
 
 QString FormEnvironment::SettingsFile() const {
@@ -22,4 +24,6 @@ QString FormEnvironment::SettingsFile() const {
 
 void FormEnvironment::CreateTempDir() const {
   LocateTempDir();
+  QDir().mkdir(TempDir());
+  QFile::setPermissions(TempDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

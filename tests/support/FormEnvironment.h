@@ -11,6 +11,7 @@ public:
   FormEnvironment();
   ~FormEnvironment();
 
+  QString RuntimeDir() const { return runtime_.path(); }  // $XDG_RUNTIME_DIR meanwhile
   QString TempDir() const;       // the program's TempDir, with its trailing "/"
   QString SettingsFile() const;  // lorvex.ini in a folder of its own
   void CreateTempDir() const;

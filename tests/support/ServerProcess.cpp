@@ -6,11 +6,15 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 ServerProcess::ServerProcess(const QString& program, const QStringList& arguments,
                              const QString& address) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
+  // The server dies with the test process, also when that is killed or crashes.
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   process_.start(program, arguments);
   if (!process_.waitForStarted(10000)) {
     ADD_FAILURE() << "cannot start " << program.toStdString();

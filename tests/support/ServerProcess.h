@@ -15,6 +15,7 @@ public:
   ~ServerProcess();
 
   int Port() const { return port_; }
+  qint64 ProcessId() const { return process_.processId(); }
   // Everything the server printed so far.
   QString Output();
   // Waits until the output holds the text.

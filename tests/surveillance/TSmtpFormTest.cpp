@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include "ErrorCollector.h"
@@ -20,6 +21,13 @@
 
 namespace {
 
+QMessageBox* OpenQuestion() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
+      return qobject_cast<QMessageBox*>(window);
+  return nullptr;
+}
+
 class TSmtpFormTest : public testing::Test {
 protected:
   // Clicks "Test" and waits for the outcome; the question about a certificate, when one comes,
@@ -28,16 +36,18 @@ protected:
     QTimer answering;
     answering.setInterval(50);
     QObject::connect(&answering, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (auto* box = OpenQuestion()) {
         question = box->text();
         details = box->informativeText();
+        defaultNo = box->defaultButton() == box->button(QMessageBox::No);
         box->button(answer)->click();
       }
     });
     answering.start();
     form.ButtonTest->click();
     EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Cancel"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonTest->text() == QStringLiteral("Test"); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form.ButtonTest->text() == QStringLiteral("Test") && !OpenQuestion(); }, 60000));
     return form.LabelTestOutcome->text();
   }
 
@@ -53,6 +63,7 @@ protected:
   ErrorCollector errors;
   QString question;
   QString details;
+  bool defaultNo = false;
 };
 
 }  // namespace
@@ -230,7 +241,13 @@ TEST_F(TSmtpFormTest, TestButtonAsksToTrustACertificate) {
     EXPECT_EQ(Test(form, QMessageBox::No),
               QStringLiteral("The certificate of 127.0.0.1 is not trusted: trust it?"));
     EXPECT_EQ(question, QStringLiteral("The certificate of 127.0.0.1 is not trusted: trust it?"));
+    EXPECT_TRUE(details.startsWith(QStringLiteral(
+        "The certificate is self-signed: the server vouches for itself, as a NAS box or a home "
+        "server often does.\nTrust it only if its SHA-256 fingerprint below is the one the "
+        "server's owner gives you or the server's admin page shows.\n\nSubject: ")))
+        << details.toStdString();
     EXPECT_TRUE(details.contains(QStringLiteral("SHA-256: "))) << details.toStdString();
+    EXPECT_TRUE(defaultNo);
     EXPECT_TRUE(form.TrustedFingerprint(QStringLiteral("127.0.0.1")).empty());
     question.clear();
     EXPECT_TRUE(Test(form, QMessageBox::Yes).startsWith(QStringLiteral("Logged in to 127.0.0.1 over STARTTLS")))
@@ -251,7 +268,26 @@ TEST_F(TSmtpFormTest, TestButtonAsksToTrustACertificate) {
   changed.UpdateFile();
   TSmtpForm form(environment.SettingsFile());
   EXPECT_EQ(Test(form), QStringLiteral("The certificate of 127.0.0.1 has changed: trust the new one?"));
+  EXPECT_TRUE(details.startsWith(
+      QStringLiteral("The certificate of 127.0.0.1 has changed since you trusted it.\n")))
+      << details.toStdString();
   EXPECT_TRUE(details.contains(QStringLiteral("Trusted before: AAAA")));
+}
+
+// Closing the dialog while its certificate question is open answers the question No.
+TEST_F(TSmtpFormTest, ClosingTheDialogAnswersAnOpenQuestionNo) {
+  SmtpServer rogue(QStringLiteral("rogue"));
+  TSmtpForm form(environment.SettingsFile());
+  form.show();
+  Use(form, rogue.server.Port(), QStringLiteral("pw"), 0);
+  form.ButtonTest->click();
+  ASSERT_TRUE(QTest::qWaitFor([] { return OpenQuestion() != nullptr; }, 60000));
+  QPointer<QMessageBox> box = OpenQuestion();
+  form.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 5000));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.TrustedFingerprint(QStringLiteral("127.0.0.1")).empty());
+  EXPECT_EQ(form.ButtonTest->text(), QStringLiteral("Test"));
 }
 
 // A server that never answers: "Cancel" ends the test at once and the dialog stays responsive.

@@ -99,6 +99,41 @@ TEST(ErrorReportBoxes, AnErrorAtEveryTickShowsOneBoxAndTheTicksGoOn) {
   EXPECT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
 }
 
+// A disk full under surveillance: every picture names its own moment, and yet the failure gives
+// one box, which says how often it happened; the log has every occurrence. Another kind of
+// failure still gets its own box.
+TEST(ErrorReportBoxes, TheSameFailureNamingAnotherMomentCountsOnTheOpenBox) {
+  ErrorReportBoxes boxes;
+  const QString failure =
+      QStringLiteral("Cannot create file \"/home/ann/shots/13122026-16h14m%1s%2ms.jpg\". "
+                     "No space left on device.");
+  for (int second = 0; second < 27; ++second)
+    boxes.Present(QStringLiteral("Lorvex"), failure.arg(second, 2, 10, QChar(u'0')).arg(second * 37 % 1000));
+  ASSERT_EQ(OpenBoxes().size(), 1);
+  QMessageBox* box = OpenBoxes().front();
+  EXPECT_EQ(box->text(), failure.arg(26).arg(26 * 37 % 1000));  // the latest
+  EXPECT_EQ(box->informativeText(),
+            QStringLiteral("This happened 27 times since this message appeared."));
+
+  const struct {
+    const char* text;
+    bool sameKind;
+  } cases[] = {
+      {"Cannot create file \"/home/ann/shots/14122026-09h01m02s003ms.jpg\". No space left on device.", true},
+      {"Cannot create file \"/home/ann/shots/14122026-09h01m02s003ms.jpg\". Permission denied.", false},
+      {"Unable to create directory \"/x/\".", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorReportBoxes::KindOf(QString::fromUtf8(c.text)) == ErrorReportBoxes::KindOf(box->text()),
+              c.sameKind)
+        << c.text;
+  boxes.Present(QStringLiteral("Lorvex"), QString::fromUtf8(cases[1].text));
+  EXPECT_EQ(OpenBoxes().size(), 2);
+  for (QMessageBox* open : OpenBoxes())
+    Dismiss(open);
+  EXPECT_TRUE(QTest::qWaitFor([] { return OpenBoxes().isEmpty(); }, 5000));
+}
+
 // Once dismissed, the same message stays quiet for the hold-off, then may be shown again.
 TEST(ErrorReportBoxes, TheSameMessageReturnsOnlyAfterTheHoldOff) {
   using namespace std::chrono_literals;

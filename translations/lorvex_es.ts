@@ -1,0 +1,519 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>CaptionFontDialog</name>
+    <message>
+        <source>Colour...</source>
+        <translation>Color...</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Fuente</translation>
+    </message>
+</context>
+<context>
+    <name>CertificateQuestion</name>
+    <message>
+        <source>The certificate of %1 has changed since you trusted it.
+
+</source>
+        <translation>El certificado de %1 ha cambiado desde que confió en él.
+
+</translation>
+    </message>
+    <message>
+        <source>Subject: %1
+Valid from %2 to %3 (UTC)
+SHA-256: %4</source>
+        <translation>Sujeto: %1
+Válido desde %2 hasta %3 (UTC)
+SHA-256: %4</translation>
+    </message>
+    <message>
+        <source>Trust this certificate for %1?</source>
+        <translation>¿Confiar en este certificado para %1?</translation>
+    </message>
+</context>
+<context>
+    <name>ChatAnnouncement</name>
+    <message>
+        <source> NOT FOUND! Option disabled. </source>
+        <translation> ¡NO ENCONTRADO! Opción desactivada. </translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Shows the camera, publishes a captioned picture every few seconds and watches for motion.</source>
+        <translation>Muestra la cámara, publica una imagen con texto cada pocos segundos y vigila el movimiento.</translation>
+    </message>
+    <message>
+        <source>Use the settings file &lt;file&gt; instead of the usual one.</source>
+        <translation>Usar el archivo de configuración &lt;archivo&gt; en lugar del habitual.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>archivo</translation>
+    </message>
+    <message>
+        <source>Unexpected argument '%1'.</source>
+        <translation>Argumento inesperado «%1».</translation>
+    </message>
+    <message>
+        <source>The settings file's name is empty.</source>
+        <translation>El nombre del archivo de configuración está vacío.</translation>
+    </message>
+    <message>
+        <source>Try 'lorvex --help' for more information.</source>
+        <translation>Pruebe «lorvex --help» para más información.</translation>
+    </message>
+</context>
+<context>
+    <name>GstCapture</name>
+    <message>
+        <source>No picture from %1: %2</source>
+        <translation>Sin imagen de %1: %2</translation>
+    </message>
+    <message>
+        <source>the camera is not connected</source>
+        <translation>la cámara no está conectada</translation>
+    </message>
+    <message>
+        <source>the camera cannot be opened</source>
+        <translation>la cámara no se puede abrir</translation>
+    </message>
+    <message>
+        <source>the stream ended</source>
+        <translation>el flujo ha terminado</translation>
+    </message>
+    <message>
+        <source>the camera refused to start</source>
+        <translation>la cámara se negó a arrancar</translation>
+    </message>
+    <message>
+        <source>the camera sends no frames</source>
+        <translation>la cámara no envía imágenes</translation>
+    </message>
+</context>
+<context>
+    <name>MailNotifier</name>
+    <message>
+        <source>Last mail %1, %2 to %3</source>
+        <translation>Último correo %1, %2 a %3</translation>
+    </message>
+    <message>
+        <source>picture</source>
+        <translation>imagen</translation>
+    </message>
+    <message>
+        <source>pictures</source>
+        <translation>imágenes</translation>
+    </message>
+    <message>
+        <source>recipient</source>
+        <translation>destinatario</translation>
+    </message>
+    <message>
+        <source>recipients</source>
+        <translation>destinatarios</translation>
+    </message>
+    <message>
+        <source>; "Test" in the SMTP settings can trust it</source>
+        <translation>; «Probar» en la configuración SMTP puede confiar en él</translation>
+    </message>
+    <message>
+        <source>Last mail failed %1: %2</source>
+        <translation>Falló el último correo %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MainFormControls</name>
+    <message>
+        <source>Lorvex</source>
+        <translation>Lorvex</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Extra</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Local grab</source>
+        <translation>Capturar</translation>
+    </message>
+    <message>
+        <source>About?</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source> General </source>
+        <translation> General </translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Activado</translation>
+    </message>
+    <message>
+        <source>Currently Offline.</source>
+        <translation>Sin conexión.</translation>
+    </message>
+    <message>
+        <source>Update every  :</source>
+        <translation>Enviar cada :</translation>
+    </message>
+    <message>
+        <source>Secs.</source>
+        <translation>seg.</translation>
+    </message>
+    <message>
+        <source> FTP Account </source>
+        <translation> Cuenta FTP </translation>
+    </message>
+    <message>
+        <source>Passive mode</source>
+        <translation>Modo pasivo</translation>
+    </message>
+    <message>
+        <source>TLS when offered</source>
+        <translation>TLS si se ofrece</translation>
+    </message>
+    <message>
+        <source>TLS required</source>
+        <translation>TLS obligatorio</translation>
+    </message>
+    <message>
+        <source>No TLS</source>
+        <translation>Sin TLS</translation>
+    </message>
+    <message>
+        <source>Host :</source>
+        <translation>Servidor :</translation>
+    </message>
+    <message>
+        <source>Username :</source>
+        <translation>Usuario :</translation>
+    </message>
+    <message>
+        <source>Password :</source>
+        <translation>Contraseña :</translation>
+    </message>
+    <message>
+        <source>Path :</source>
+        <translation>Ruta :</translation>
+    </message>
+    <message>
+        <source>Filename :</source>
+        <translation>Archivo :</translation>
+    </message>
+    <message>
+        <source> Jpeg Qual. </source>
+        <translation> Calidad JPEG </translation>
+    </message>
+    <message>
+        <source>Gaussian Blur :</source>
+        <translation>Desenfoque :</translation>
+    </message>
+    <message>
+        <source>Compression :</source>
+        <translation>Compresión :</translation>
+    </message>
+    <message>
+        <source> Add. Text </source>
+        <translation> Texto añadido </translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>Fecha/hora</translation>
+    </message>
+    <message>
+        <source>Text :</source>
+        <translation>Texto :</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Arriba</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Abajo</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Izquierda</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Derecha</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Fuente</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Pos :</source>
+        <translation>Pos. :</translation>
+    </message>
+    <message>
+        <source>Perform :</source>
+        <translation>Ejecutar :</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>: Status (OnLine/OffLine)</source>
+        <translation>: Estado (OnLine/OffLine)</translation>
+    </message>
+    <message>
+        <source>: Date/Time the cam was put online</source>
+        <translation>: Fecha/hora en que la cámara se conectó</translation>
+    </message>
+    <message>
+        <source>: Times the cam was updated</source>
+        <translation>: Veces que la cámara se actualizó</translation>
+    </message>
+    <message>
+        <source>: Total kb uploaded since online</source>
+        <translation>: Total de kB enviados desde la conexión</translation>
+    </message>
+    <message>
+        <source>: Refresh rate (in secs.)</source>
+        <translation>: Frecuencia de envío (en seg.)</translation>
+    </message>
+    <message>
+        <source> Surveillance </source>
+        <translation> Vigilancia </translation>
+    </message>
+    <message>
+        <source>(Check every seconds)</source>
+        <translation>(revisa cada segundo)</translation>
+    </message>
+    <message>
+        <source>Play sound :</source>
+        <translation>Reproducir sonido :</translation>
+    </message>
+    <message>
+        <source>Save to local folder :</source>
+        <translation>Guardar en carpeta :</translation>
+    </message>
+    <message>
+        <source>Email notification :</source>
+        <translation>Aviso por correo :</translation>
+    </message>
+    <message>
+        <source>CFG</source>
+        <translation>Config.</translation>
+    </message>
+    <message>
+        <source>Mailto :</source>
+        <translation>Correo a :</translation>
+    </message>
+</context>
+<context>
+    <name>SmtpCheck</name>
+    <message>
+        <source>without encryption</source>
+        <translation>sin cifrado</translation>
+    </message>
+    <message>
+        <source>over %1 (%2)</source>
+        <translation>mediante %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Subject: %1
+Valid from %2 to %3 (UTC)
+SHA-256: %4</source>
+        <translation>Sujeto: %1
+Válido desde %2 hasta %3 (UTC)
+SHA-256: %4</translation>
+    </message>
+    <message>
+        <source>
+Trusted before: </source>
+        <translation>
+Confiable antes: </translation>
+    </message>
+    <message>
+        <source>Logged in to %1 %2</source>
+        <translation>Sesión iniciada en %1 %2</translation>
+    </message>
+    <message>
+        <source>Connected to %1 %2; the server asks for no login</source>
+        <translation>Conectado a %1 %2; el servidor no pide inicio de sesión</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 has changed: trust the new one?</source>
+        <translation>El certificado de %1 ha cambiado: ¿confiar en el nuevo?</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not trusted: trust it?</source>
+        <translation>El certificado de %1 no es de confianza: ¿confiar en él?</translation>
+    </message>
+</context>
+<context>
+    <name>StatusTexts</name>
+    <message>
+        <source>, Updated %1 times - Total uploaded : %2 kb</source>
+        <translation>, Enviado %1 veces - Total enviado : %2 kB</translation>
+    </message>
+    <message>
+        <source>No internet connection avaible. Retry: %1 in 2secs.</source>
+        <translation>Sin conexión a Internet. Reintento %1 en 2 seg.</translation>
+    </message>
+    <message>
+        <source>Connection to %1 has failed.</source>
+        <translation>Falló la conexión con %1.</translation>
+    </message>
+    <message>
+        <source>Currently Offline</source>
+        <translation>Sin conexión</translation>
+    </message>
+    <message>
+        <source>Currently Offline.</source>
+        <translation>Sin conexión.</translation>
+    </message>
+    <message>
+        <source>Currently Offline, No internet connection avaible.</source>
+        <translation>Sin conexión, no hay conexión a Internet.</translation>
+    </message>
+    <message>
+        <source>Online since </source>
+        <translation>En línea desde </translation>
+    </message>
+</context>
+<context>
+    <name>TAboutForm</name>
+    <message>
+        <source>Built with GCC 12 and Qt 6.4.
+Gaussian blur by Mara Lindqvist.
+Capture: GStreamer 1.22 by the GStreamer team.
+Tray menu: Qt 6.4 by The Qt Company.
+
+Thanks: Jonas Weber (testing), Ines Duarte (cameras).</source>
+        <translation>Hecho con GCC 12 y Qt 6.4.
+Desenfoque gaussiano de Mara Lindqvist.
+Captura: GStreamer 1.22, equipo GStreamer.
+Menú: Qt 6.4 de The Qt Company.
+
+Gracias: Jonas Weber (pruebas), Ines Duarte (cámaras).</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Destination Folder</source>
+        <translation>Carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Windows Waveform (WAV) (*.wav)</source>
+        <translation>Sonido Windows Waveform (WAV) (*.wav)</translation>
+    </message>
+</context>
+<context>
+    <name>TSmtpForm</name>
+    <message>
+        <source>SMTP Configuration</source>
+        <translation>Configuración SMTP</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>STARTTLS when offered</source>
+        <translation>STARTTLS si se ofrece</translation>
+    </message>
+    <message>
+        <source>STARTTLS required</source>
+        <translation>STARTTLS obligatorio</translation>
+    </message>
+    <message>
+        <source>TLS from the start</source>
+        <translation>TLS desde el inicio</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Mail from :</source>
+        <translation>Remitente :</translation>
+    </message>
+    <message>
+        <source>Server IP :</source>
+        <translation>IP servidor :</translation>
+    </message>
+    <message>
+        <source>Security :</source>
+        <translation>Seguridad :</translation>
+    </message>
+    <message>
+        <source>Login :</source>
+        <translation>Usuario :</translation>
+    </message>
+    <message>
+        <source>Password :</source>
+        <translation>Contraseña :</translation>
+    </message>
+    <message>
+        <source>Test cancelled</source>
+        <translation>Prueba cancelada</translation>
+    </message>
+    <message>
+        <source>Testing </source>
+        <translation>Probando </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Enable FTP Update</source>
+        <translation>Activar envío FTP</translation>
+    </message>
+    <message>
+        <source>Grab</source>
+        <translation>Capturar</translation>
+    </message>
+    <message>
+        <source> msg</source>
+        <translation>: mensaje</translation>
+    </message>
+    <message>
+        <source>Enable Surveillance</source>
+        <translation>Activar vigilancia</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Salir</translation>
+    </message>
+</context>
+</TS>
