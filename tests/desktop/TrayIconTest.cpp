@@ -370,6 +370,7 @@ TEST(TrayIconWithErrors, ARepeatedErrorBringsItsBoxToTheFront) {
   ErrorReport::Show(text);  // the same error again
   EXPECT_TRUE(QTest::qWaitFor([&] { return Above(*box, form); }, 5000));
   EXPECT_EQ(OpenBox(text), box);  // no second box
+  EXPECT_TRUE(box->informativeText().contains(QStringLiteral("2 times"))) << box->informativeText().toStdString();
   box->close();
 
   // Raised while the window is shown, a box belongs to the window: a click into the window
