@@ -32,6 +32,7 @@ if [ "$profile" = test ]; then
     libpipewire-0.3-dev
     gir1.2-gst-rtsp-server-1.0 gir1.2-gstreamer-1.0 python3-gi gstreamer1.0-plugins-ugly
     xvfb xauth x11-utils trayer xdotool openbox
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     python3 python3-pyftpdlib python3-aiosmtpd openssl
     weechat-headless weechat-plugins
     libwrap0 libcap2 libpam0g

@@ -1,5 +1,6 @@
 #include "MainFormControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,9 +19,12 @@
 #include <QVBoxLayout>
 
 #include "DigitKeyFilter.h"
+#include "DigitsValidator.h"
+#include "EnterKeyClicks.h"
 #include "PageSwitchKeys.h"
 #include "PasswordMask.h"
 #include "UpDown.h"
+#include "WrappingLabel.h"
 
 namespace {
 
@@ -36,6 +40,14 @@ QLineEdit* MakeEdit(const char* name, const QString& text, QWidget* parent) {
 
 QLabel* MakeLabel(const QString& text, QWidget* parent) {
   return new QLabel(text, parent);
+}
+
+// The caption of a control: a screen reader names the control by it, without the colon.
+QLabel* LabelFor(const QString& text, QWidget* control) {
+  auto* label = new QLabel(text, control->parentWidget());
+  label->setBuddy(control);
+  control->setAccessibleName(QString(text).remove(u':').simplified());
+  return label;
 }
 
 QSlider* MakeSlider(const char* name, int maximum, int pageStep, int position, QWidget* parent) {
@@ -97,8 +109,44 @@ void MainFormControls::BuildControls(QWidget* form) {
     list->installEventFilter(pageKeys);
 
   auto* digits = new DigitKeyFilter(form);
-  EditPort->installEventFilter(digits);
-  EditRetry->installEventFilter(digits);
+  for (QLineEdit* number : {EditPort, EditRetry}) {
+    number->installEventFilter(digits);
+    number->setValidator(new DigitsValidator(number));
+  }
+  auto* enter = new EnterKeyClicks(form);
+  for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+    if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
+      button->installEventFilter(enter);
+  NameUnlabelledControls();
+}
+
+void MainFormControls::NameUnlabelledControls() {
+  // Controls without a caption of their own are named for screen readers here; the others by
+  // their captions (LabelFor).
+  const std::pair<QWidget*, const char*> names[] = {
+      {VideoCap, "Camera picture"},
+      {ComboBoxDriver, "Camera"},
+      {EditRetry, "Update every (seconds)"},
+      {UpDownRetry, "Update period arrows"},
+      {LabelStatus, "Status"},
+      {LabelLastStore, "Last picture"},
+      {EditPort, "Port"},
+      {UpDownPort, "Port arrows"},
+      {ComboBoxFTPTls, "FTP security"},
+      {EditATxt, "Caption text"},
+      {ComboBox_y, "Vertical caption position"},
+      {ComboBox_x, "Horizontal caption position"},
+      {CheckBoxOnline, "Publishing enabled"},
+      {CheckBoxSurv, "Surveillance enabled"},
+      {EditIrcAc, "Perform"},
+      {EditSurvSoundPath, "Sound file"},
+      {ButtonSurvSound, "Choose the sound file"},
+      {EditSurvLocalPath, "Local folder"},
+      {ButtonSurvLocalPath, "Choose the local folder"},
+      {LabelLastMail, "Last mail"},
+  };
+  for (const auto& [control, name] : names)
+    control->setAccessibleName(QString::fromLatin1(name));
 }
 
 void MainFormControls::BuildLorvexPage(QWidget* page) {
@@ -119,21 +167,24 @@ void MainFormControls::BuildLorvexPage(QWidget* page) {
   UpDownRetry = Named(new UpDown(EditRetry, 1, 32767, false, GroupBoxMain), "UpDownRetry");
   UpDownRetry->SetPosition(4);
   EditRetry->setMaximumWidth(60);
-  LabelStatus = Named(new QLabel(tr("Currently Offline."), GroupBoxMain), "LabelStatus");
-  LabelStatus->setWordWrap(true);
-  LabelStatus->setFixedSize(249, 49);
+  // 249 by 49 at the desktop's usual font; larger fonts and long host names make it taller.
+  LabelStatus = Named(new WrappingLabel(QSize(249, 49), GroupBoxMain), "LabelStatus");
+  LabelStatus->setText(tr("Currently Offline."));
   QFont bold = LabelStatus->font();
   bold.setBold(true);
   LabelStatus->setFont(bold);
+  // How the last store went, while the status line keeps its counts.
+  LabelLastStore = Named(new WrappingLabel(QSize(249, 0), GroupBoxMain), "LabelLastStore");
 
   auto* general = new QGridLayout(GroupBoxMain);
   general->addWidget(CheckBoxOnline, 0, 0, 1, 5);
-  general->addWidget(MakeLabel(tr("Update every  :"), GroupBoxMain), 1, 0);
+  general->addWidget(LabelFor(tr("Update every  :"), EditRetry), 1, 0);
   general->addWidget(EditRetry, 1, 1);
   general->addWidget(UpDownRetry, 1, 2);
   general->addWidget(MakeLabel(tr("Secs."), GroupBoxMain), 1, 3);
   general->setColumnStretch(4, 1);  // "Secs." stays beside its arrows
   general->addWidget(LabelStatus, 2, 0, 1, 5);
+  general->addWidget(LabelLastStore, 3, 0, 1, 5);
 
   auto* grid = new QGridLayout(page);
   grid->addWidget(VideoCap, 0, 0, 1, 3);
@@ -174,16 +225,16 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   EditS3Region->setPlaceholderText(QStringLiteral("us-east-1"));
   EditSFTPKeyFile = MakeEdit("EditSFTPKeyFile", {}, GroupBoxFTP);
   EditSFTPKeyFile->setPlaceholderText(tr("none: the password, then the SSH agent"));
-  LabelFTPHost = MakeLabel(tr("Host :"), GroupBoxFTP);
-  LabelFTPUser = MakeLabel(tr("Username :"), GroupBoxFTP);
-  LabelFTPPasswd = MakeLabel(tr("Password :"), GroupBoxFTP);
-  LabelFTPPath = MakeLabel(tr("Path :"), GroupBoxFTP);
-  LabelFTPFilename = MakeLabel(tr("Filename :"), GroupBoxFTP);
-  LabelS3Region = MakeLabel(tr("Region :"), GroupBoxFTP);
-  LabelSFTPKeyFile = MakeLabel(tr("Key file :"), GroupBoxFTP);
+  LabelFTPHost = LabelFor(tr("Host :"), EditFTPHost);
+  LabelFTPUser = LabelFor(tr("Username :"), EditFTPUser);
+  LabelFTPPasswd = LabelFor(tr("Password :"), EditFTPPasswd);
+  LabelFTPPath = LabelFor(tr("Path :"), EditFTPPath);
+  LabelFTPFilename = LabelFor(tr("Filename :"), EditFTPFilename);
+  LabelS3Region = LabelFor(tr("Region :"), EditS3Region);
+  LabelSFTPKeyFile = LabelFor(tr("Key file :"), EditSFTPKeyFile);
 
   auto* ftp = new QGridLayout(GroupBoxFTP);
-  ftp->addWidget(MakeLabel(tr("Protocol :"), GroupBoxFTP), 0, 0);
+  ftp->addWidget(LabelFor(tr("Protocol :"), ComboBoxProtocol), 0, 0);
   ftp->addWidget(ComboBoxProtocol, 0, 1, 1, 3);
   ftp->addWidget(LabelFTPHost, 1, 0);
   ftp->addWidget(EditFTPHost, 1, 1);
@@ -214,10 +265,10 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   LabelCompI = Named(new QLabel(QStringLiteral("50"), GroupBoxJpeg), "LabelCompI");
 
   auto* jpeg = new QGridLayout(GroupBoxJpeg);
-  jpeg->addWidget(MakeLabel(tr("Gaussian Blur :"), GroupBoxJpeg), 0, 0);
+  jpeg->addWidget(LabelFor(tr("Gaussian Blur :"), TrackBarBlur), 0, 0);
   jpeg->addWidget(TrackBarBlur, 0, 1);
   jpeg->addWidget(LabelBlurI, 0, 2);
-  jpeg->addWidget(MakeLabel(tr("Compression :"), GroupBoxJpeg), 1, 0);
+  jpeg->addWidget(LabelFor(tr("Compression :"), TrackBarComp), 1, 0);
   jpeg->addWidget(TrackBarComp, 1, 1);
   jpeg->addWidget(LabelCompI, 1, 2);
 
@@ -238,7 +289,7 @@ void MainFormControls::BuildOptionsPage(QWidget* page) {
   text->addWidget(CheckBoxDT, 0, 0);
   text->addWidget(CheckBoxATxt, 1, 0);
   text->addWidget(EditATxt, 1, 1, 1, 3);
-  text->addWidget(MakeLabel(tr("Pos :"), GroupBoxText), 2, 0);
+  text->addWidget(LabelFor(tr("Pos :"), ComboBox_y), 2, 0);
   text->addWidget(ComboBox_y, 2, 1);
   text->addWidget(ComboBox_x, 2, 2);
   text->addWidget(ButtonFnt, 3, 1);
@@ -303,7 +354,8 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   EditSurvMailTo = MakeEdit("EditSurvMailTo", {}, GroupBoxSurv);
   SpeedButtonSurvCFG =
       Named(new QPushButton(tr("CFG"), GroupBoxSurv), "SpeedButtonSurvCFG");
-  LabelLastMail = Named(new QLabel(GroupBoxSurv), "LabelLastMail");
+  // Wraps, however long the reason of a failed send: it never widens the window.
+  LabelLastMail = Named(new WrappingLabel(QSize(0, 0), GroupBoxSurv), "LabelLastMail");
 
   auto* surv = new QGridLayout(GroupBoxSurv);
   surv->addWidget(CheckBoxSurv, 0, 0);
@@ -317,7 +369,7 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
   surv->addWidget(CheckBoxSurvEmail, 3, 0);
   surv->addWidget(LabelLastMail, 3, 1);
   surv->addWidget(SpeedButtonSurvCFG, 3, 2);
-  surv->addWidget(MakeLabel(tr("Mailto :"), GroupBoxSurv), 4, 0);
+  surv->addWidget(LabelFor(tr("Mailto :"), EditSurvMailTo), 4, 0);
   surv->addWidget(EditSurvMailTo, 4, 1, 1, 2);
   BuildDetectionRows(surv);
 

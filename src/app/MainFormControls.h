@@ -38,6 +38,7 @@ public:
   QLineEdit* EditRetry;
   UpDown* UpDownRetry;
   QLabel* LabelStatus;
+  QLabel* LabelLastStore;  // how the last store went
 
   QGroupBox* GroupBoxFTP;
   QLineEdit* EditFTPHost;
@@ -108,4 +109,5 @@ private:
   void BuildExtraPage(QWidget* page);
   void BuildDetectionRows(QGridLayout* surv);
   void BuildTimers(QWidget* form);
+  void NameUnlabelledControls();
 };

@@ -56,6 +56,10 @@ void ProtocolFields::Show(int protocol) {
   form_.LabelFTPPasswd->setText(QCoreApplication::translate("MainFormControls", texts.password));
   form_.LabelFTPPath->setText(QCoreApplication::translate("MainFormControls", texts.path));
   form_.LabelFTPFilename->setText(QCoreApplication::translate("MainFormControls", texts.fileName));
+  // A screen reader names each field after its caption, which follows the protocol.
+  for (QLabel* label : {form_.LabelFTPHost, form_.LabelFTPUser, form_.LabelFTPPasswd,
+                        form_.LabelFTPPath, form_.LabelFTPFilename})
+    label->buddy()->setAccessibleName(label->text().remove(u':').simplified());
   const bool hostName = chosen == Protocol::Ftp || chosen == Protocol::Sftp;
   form_.EditPort->setVisible(hostName);
   form_.UpDownPort->setVisible(hostName);

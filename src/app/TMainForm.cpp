@@ -19,6 +19,7 @@
 #include <QSystemTrayIcon>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,6 +34,7 @@
 #include "BmpReader.h"
 #include "GstCapture.h"
 #include "IgnoreAreasDialog.h"
+#include "LastStoreLine.h"
 #include "LocalGrab.h"
 #include "MailNotifier.h"
 #include "MainFormSettings.h"
@@ -81,6 +83,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   setWindowIcon(AppIcon());
   BuildControls(this);
   protocolFields = std::make_unique<ProtocolFields>(*this);
+  ErrorReport::SetOwner(this);
   capture = std::make_unique<GstCapture>(VideoCap);
   renderer = std::make_unique<SnapshotRenderer>(*capture);
   FTP = std::make_unique<FtpClient>();
@@ -102,8 +105,11 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   };
   // The tray says what the preview area says while the camera is lost.
   connect(capture.get(), &GstCapture::NoticeChanged, this, [this](const QString& notice) {
-    tray->icon->setToolTip(notice.isEmpty() ? windowTitle() : notice);
+    cameraNotice_ = notice;
+    ShowStateInTray();
   });
+  lastStore_ = std::make_unique<LastStoreLine>(LabelLastStore);
+  connect(uploads.get(), &UploadCycle::StoreEnded, this, &TMainForm::ShowStoreOutcome);
   // The list follows cameras plugged and unplugged; the chosen one stays selected by name.
   connect(capture.get(), &GstCapture::DriversChanged, this, &TMainForm::FillCameraList);
   sound = std::make_unique<SoundPlayer>();
@@ -112,6 +118,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
                    LabelLastMail},
       state.PendingMailFiles, state.TempDir, [this] { return isVisible(); },
       [this] { SpeedButtonSurvCFGClick(); });
+  mail->LastMailShown = [this] { ShowStateInTray(); };
   surveillance = std::make_unique<SurveillanceMonitor>(
       SurveillanceGroup(), state, state.TempDir, *capture, *mail, *sound,
       [this](bool armed) {
@@ -126,6 +133,23 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
 
 TMainForm::~TMainForm() {
   FormDestroy();
+}
+
+void TMainForm::ShowStoreOutcome(const QString& failure) {
+  if (failure.isEmpty())
+    lastStore_->Stored(QTime::currentTime());
+  else
+    lastStore_->Failed(QTime::currentTime(), failure);
+  ShowStateInTray();
+}
+
+void TMainForm::ShowStateInTray() {
+  // The camera's trouble, else the title; then how the last store and the last mail went.
+  QStringList lines{cameraNotice_.isEmpty() ? windowTitle() : cameraNotice_};
+  for (const QLabel* line : {LabelLastStore, LabelLastMail})
+    if (!line->text().isEmpty())
+      lines << line->text();
+  tray->icon->setToolTip(lines.join(u'\n'));
 }
 
 void TMainForm::SetDialogs(TSmtpForm* smtpForm, TAboutForm* aboutForm) {

@@ -19,6 +19,7 @@ class MailNotifier;
 class SoundPlayer;
 class SurveillanceMonitor;
 class GstCapture;
+class LastStoreLine;
 class OnlineController;
 class ProtocolFields;
 class UploadCycle;
@@ -87,6 +88,8 @@ public:
   // running network camera again opens it for a change or its removal.
   void ComboBoxDriverSelect();
   void FormShow();
+  // Under the status line and in the tray: how the last store went (an empty failure: stored).
+  void ShowStoreOutcome(const QString& failure);
   // Whether a tray took the icon at start-up: without one, hiding would strand the user.
   bool TrayUsable() const { return trayUsable_; }
 
@@ -103,6 +106,8 @@ private:
   void FillCameraList(const QStringList& drivers);
   void EditNetworkCamera(int existing);
   void ConnectHandlers();
+  // The tray icon's tooltip: the camera's state and how the last store and mail went.
+  void ShowStateInTray();
   void RemoveLeftoverUploadFiles();
   void ApplyFirstRunValues();
   void CommitDataRequest(QSessionManager& manager);
@@ -118,5 +123,7 @@ private:
   QString lastGrabFolder_;
   std::unique_ptr<Connectivity> connectivity_;
   TSmtpForm* smtpForm_ = nullptr;
+  QString cameraNotice_;
+  std::unique_ptr<LastStoreLine> lastStore_;
   TAboutForm* aboutForm_ = nullptr;
 };

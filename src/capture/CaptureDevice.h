@@ -30,7 +30,10 @@ public:
 
 class ENoDriverException : public std::runtime_error {
 public:
-  ENoDriverException() : std::runtime_error("No capture driver selected") {}
+  // With the step that gets a picture: the list's choice takes effect at the next start.
+  ENoDriverException()
+      : std::runtime_error("No capture driver selected. Plug in a camera, choose it in the list "
+                           "under the picture and start Lorvex again.") {}
 };
 
 class ENoCapWindowException : public std::runtime_error {

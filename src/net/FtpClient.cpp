@@ -66,6 +66,20 @@ void FtpClient::SetSecurity(Tls tls, const std::string& trustedCertificate) {
   trustedCertificate_ = trustedCertificate;
 }
 
+void FtpClient::ExpectLogin(const Reply& reply, std::initializer_list<int> accepted,
+                            const std::string& what) const {
+  try {
+    Expect(reply, accepted, what);
+  } catch (const NetError& refused) {
+    // 530 to the password is "not logged in": the user name or the password is wrong. (A 530 to
+    // USER has other reasons too, such as a server that wants TLS first.)
+    if (reply.code != 530)
+      throw;
+    throw NetError(std::string(refused.what()) +
+                   " - the server refused the user name or password: check them under FTP Account");
+  }
+}
+
 std::string FtpClient::Account() const {
   return host_ + ' ' + std::to_string(port_) + ' ' + user_;
 }
@@ -78,7 +92,7 @@ void FtpClient::ConnectAndLogin() {
     const Reply user = Command("USER " + user_);
     Expect(user, {230, 331}, "USER");
     if (user.code == 331)
-      Expect(Command("PASS " + password_), {230}, "PASS");
+      ExpectLogin(Command("PASS " + password_), {230}, "PASS");
     if (control_.Encrypted()) {
       Expect(Command("PBSZ 0"), {200}, "PBSZ");
       Expect(Command("PROT P"), {200}, "PROT");

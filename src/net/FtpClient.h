@@ -72,6 +72,9 @@ private:
   bool EndsReply(const Reply& sofar, const std::string& line) const override;
   // Every line of it, as the server sent them.
   std::string Shown(const Reply& reply) const override;
+  // Expect for the reply to the password: a refused login says so in the user's words too.
+  void ExpectLogin(const Reply& reply, std::initializer_list<int> accepted,
+                   const std::string& what) const;
   class ActiveFailed;
   // The server answered STOR with a refusal: the data connection is no matter.
   class StoreRefused : public NetError {

@@ -36,10 +36,16 @@ int NewSocket(int family) {
 }
 
 // Why a connection failed, in the words of the status line's tooltip.
-std::string ConnectFailure(const std::string& host, int error) {
+// Where a connection went: the address and the port it was made to, "[::1]:25" for IPv6.
+std::string PeerName(const SocketAddress& peer) {
+  const std::string host = peer.IsIpv6() ? "[" + peer.Host() + "]" : peer.Host();
+  return host + ":" + std::to_string(peer.Port());
+}
+
+std::string ConnectFailure(const SocketAddress& peer, int error) {
   if (error == ENETUNREACH || error == EHOSTUNREACH)
-    return "no route to " + host;
-  return "Cannot connect to " + host + ": " + std::strerror(error);
+    return "no route to " + PeerName(peer);
+  return "Cannot connect to " + PeerName(peer) + ": " + std::strerror(error);
 }
 
 // One client context for the process: the system's trust store (SSL_CERT_FILE and SSL_CERT_DIR
@@ -179,9 +185,9 @@ void Socket::Connect(const SocketAddress& peer, Limit limit) {
   if (error == EINPROGRESS) {
     try {
       Wait(POLLOUT, In(limit), "connect");
-    } catch (const NetError&) {
+    } catch (const NetError& failure) {
       Close();
-      throw;
+      throw NetError(std::string(failure.what()) + " to " + PeerName(peer));
     }
     socklen_t length = sizeof error;
     ::getsockopt(descriptor_, SOL_SOCKET, SO_ERROR, &error, &length);
@@ -189,7 +195,7 @@ void Socket::Connect(const SocketAddress& peer, Limit limit) {
       return;
   }
   Close();
-  throw NetError(ConnectFailure(peer.Host(), error));
+  throw NetError(ConnectFailure(peer, error));
 }
 
 void Socket::Listen(const SocketAddress& address) {

@@ -89,12 +89,14 @@ void UploadCycle::UploadFinished(const Job& job, const std::optional<std::string
     qCWarning(PublishLog).noquote() << "Storing" << QString::fromStdString(job.remoteName)
                                     << "failed:" << LogText(*failure, job.password);
     controls_.LabelStatus->setToolTip(LogText(*failure, job.password));
+    emit StoreEnded(LogText(*failure, job.password));
   } else {
     controls_.LabelStatus->setToolTip({});
     ++state_.UploadCount;
     state_.UploadedBytes += static_cast<std::uint32_t>(FileSizeOf(state_.UploadFile));
     controls_.LabelStatus->setText(state_.OnlineSinceText +
                                    StatusTexts::Counter(state_.UploadCount, state_.UploadedBytes));
+    emit StoreEnded({});
   }
   RearmTimer();
 }

@@ -33,6 +33,11 @@ public:
   void CancelUploadWorker();
   bool UploadRunning() const { return UploadThread.joinable(); }
 
+signals:
+  // A store ended that was not abandoned: with an empty text it succeeded, else the text says
+  // why it failed (the password masked).
+  void StoreEnded(const QString& failure);
+
 private:
   struct Job {
     std::shared_ptr<PublishingTarget> target;

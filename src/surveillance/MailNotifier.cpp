@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -20,11 +21,6 @@ namespace {
 
 QString Count(qsizetype count, const QString& one, const QString& many) {
   return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
-
-// The line beside "Email notification :", from the worker: set on the user-interface thread.
-void ShowLastMail(QLabel* label, const QString& text) {
-  QMetaObject::invokeMethod(label, [label, text] { label->setText(text); }, Qt::QueuedConnection);
 }
 
 QString Now() {
@@ -43,6 +39,20 @@ QString SentText(qsizetype pictures, std::size_t recipients) {
 }
 
 }  // namespace
+
+void MailNotifier::ShowLastMail(const QString& text) {
+  QLabel* label = controls_.LabelLastMail;
+  const auto show = [label, text, shown = LastMailShown] {
+    label->setText(text);
+    if (shown)
+      shown();
+  };
+  // From the worker, the line is set on the user-interface thread; there, at once.
+  if (QThread::currentThread() == label->thread())
+    show();
+  else
+    QMetaObject::invokeMethod(label, show, Qt::QueuedConnection);
+}
 
 MailNotifier::MailNotifier(const MailControls& controls, MailQueue& queue, const QString& tempDir,
                            WindowVisible windowVisible, ShowSmtpForm showSmtpForm,
@@ -79,7 +89,7 @@ void MailNotifier::SendQueuedMail() {
   } catch (const std::exception& error) {
     // The pictures wait for the mail after the address is put right.
     queue_.KeepAfterFailure();
-    controls_.LabelLastMail->setText(FailedText(QString::fromUtf8(error.what())));
+    ShowLastMail(FailedText(QString::fromUtf8(error.what())));
     throw;
   }
   Job job{smtpForm_->Account(), std::move(*message)};
@@ -99,8 +109,7 @@ void MailNotifier::MailWorker(const Job& job) {
     qCInfo(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures sent to"
                               << job.message.RecipientAddresses().size() << "recipients through"
                               << ServerName(job);
-    ShowLastMail(controls_.LabelLastMail,
-                 SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
+    ShowLastMail(SentText(job.message.PictureCount(), job.message.RecipientAddresses().size()));
     DeleteQueuedFiles();
   } catch (const std::exception& error) {
     // The pictures of a failed send go with the next one, unless the send was stopped on
@@ -113,7 +122,7 @@ void MailNotifier::MailWorker(const Job& job) {
       reason += QCoreApplication::translate("MailNotifier", "; \"Test\" in the SMTP settings can trust it");
     qCWarning(MailLog).noquote() << "Mail of" << job.message.PictureCount() << "pictures through"
                                  << ServerName(job) << "not sent:" << reason;
-    ShowLastMail(controls_.LabelLastMail, FailedText(reason));
+    ShowLastMail(FailedText(reason));
   }
   // Ended after a failure too, so the next send can start once the throttle window closes.
   SMTP.End();

@@ -41,6 +41,10 @@ public:
   void CheckBoxSurvEmailClick();
   bool MailRunning() const { return MailThread.joinable() && !workerDone_->load(); }
 
+  // Runs on the user-interface thread each time the "Last mail" line has changed; set before the
+  // first send.
+  std::function<void()> LastMailShown;
+
 private:
   // What the worker needs, by value: it touches no widget.
   struct Job {
@@ -50,6 +54,8 @@ private:
   void MailWorker(const Job& job);
   // Host and port, for the log.
   static QString ServerName(const Job& job);
+  // Sets the "Last mail" line, from either thread.
+  void ShowLastMail(const QString& text);
   // Joins a worker that has ended by itself.
   void ReapWorker();
 

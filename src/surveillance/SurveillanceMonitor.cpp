@@ -3,6 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -28,10 +32,18 @@ QImage ReadCaptureFile(const CaptureDevice& capture) {
   return frame;
 }
 
-// Makes the folder with every missing parent; an existing one is left as it is.
+// Makes the folder with every missing parent; an existing one is left as it is. A failure says
+// why, as the system put it, and what the user can do.
 void ForceDirectories(const QString& folder) {
-  if (folder.isEmpty() || !QDir().mkpath(folder))
-    throw std::runtime_error("Unable to create directory \"" + folder.toStdString() + "\"");
+  std::error_code error;
+  if (!folder.isEmpty())
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+  if (!folder.isEmpty() && !error && QFileInfo(folder).isDir())
+    return;
+  const std::string reason =
+      folder.isEmpty() ? "no folder is set" : error ? error.message() : "it is not a folder";
+  throw std::runtime_error("Unable to create directory \"" + folder.toStdString() + "\": " +
+                           reason + ". Choose another folder for the pictures");
 }
 
 // A thin frame just around what moved, in a colour that stands out of most scenes, thick enough

@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "ControlSettings.h"
 #include "DigitKeyFilter.h"
+#include "DigitsValidator.h"
+#include "EnterKeyClicks.h"
 #include "ErrorReport.h"
 #include "IniFile.h"
 #include "PasswordMask.h"
@@ -17,12 +20,15 @@
 #include "QuestionBox.h"
 #include "SettingsSection.h"
 #include "UpDown.h"
+#include "WrappingLabel.h"
 
 namespace {
 
 // The certificate trusted for the server: its host and fingerprint, separated by a blank.
 constexpr char TrustedCertificateKey[] = "SMTPTrustedCertificate";
 constexpr int ImplicitTlsPort = 465;
+// The size at the usual desktop font; a larger font or a long test outcome makes it larger.
+constexpr QSize DesignSize(282, 262);
 
 QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -33,6 +39,14 @@ QLineEdit* MakeEdit(const QString& name, QWidget* parent) {
   return edit;
 }
 
+// The caption of a field: a screen reader names the field by it, without the colon.
+QLabel* LabelFor(const QString& text, QWidget* field) {
+  auto* label = new QLabel(text, field->parentWidget());
+  label->setBuddy(field);
+  field->setAccessibleName(QString(text).remove(u':').simplified());
+  return label;
+}
+
 }  // namespace
 
 TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
@@ -41,8 +55,6 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   setWindowTitle(tr("SMTP Configuration"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  // Taller than the first version of the dialog: the security choice and the test have rows.
-  setFixedSize(282, 262);
 
   EditMailFrom = MakeEdit(QStringLiteral("EditMailFrom"), this);
   EditSMTPIP = MakeEdit(QStringLiteral("EditSMTPIP"), this);
@@ -72,25 +84,31 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   ButtonTest->setObjectName(QStringLiteral("ButtonTest"));
   ButtonTest->setFont(bold);
   ButtonTest->setAutoDefault(false);
-  LabelTestOutcome = new QLabel(this);
+  LabelTestOutcome = new WrappingLabel(QSize(0, 0), this);
   LabelTestOutcome->setObjectName(QStringLiteral("LabelTestOutcome"));
-  LabelTestOutcome->setWordWrap(true);
-  LabelTestOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelTestOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   EditSMTPPort->installEventFilter(new DigitKeyFilter(this));
+  EditSMTPPort->setValidator(new DigitsValidator(EditSMTPPort));
+  auto* enter = new EnterKeyClicks(this);
+  ButtonOk->installEventFilter(enter);
+  ButtonTest->installEventFilter(enter);
+  EditSMTPPort->setAccessibleName(QStringLiteral("Port"));
+  UpDownSMTPPort->setAccessibleName(QStringLiteral("Port arrows"));
+  LabelTestOutcome->setAccessibleName(QStringLiteral("Test outcome"));
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(tr("Mail from :"), this), 0, 0);
+  grid->addWidget(LabelFor(tr("Mail from :"), EditMailFrom), 0, 0);
   grid->addWidget(EditMailFrom, 0, 1, 1, 3);
-  grid->addWidget(new QLabel(tr("Server IP :"), this), 1, 0);
+  grid->addWidget(LabelFor(tr("Server IP :"), EditSMTPIP), 1, 0);
   grid->addWidget(EditSMTPIP, 1, 1);
   grid->addWidget(EditSMTPPort, 1, 2);
   grid->addWidget(UpDownSMTPPort, 1, 3);
-  grid->addWidget(new QLabel(tr("Security :"), this), 2, 0);
+  grid->addWidget(LabelFor(tr("Security :"), ComboBoxSMTPSecurity), 2, 0);
   grid->addWidget(ComboBoxSMTPSecurity, 2, 1, 1, 3);
-  grid->addWidget(new QLabel(tr("Login :"), this), 3, 0);
+  grid->addWidget(LabelFor(tr("Login :"), EditSMTPUser), 3, 0);
   grid->addWidget(EditSMTPUser, 3, 1, 1, 3);
-  grid->addWidget(new QLabel(tr("Password :"), this), 4, 0);
+  grid->addWidget(LabelFor(tr("Password :"), EditSMTPPwd), 4, 0);
   grid->addWidget(EditSMTPPwd, 4, 1, 1, 3);
   grid->addWidget(ButtonOk, 5, 1);
   grid->addWidget(ButtonTest, 5, 2, 1, 2);
@@ -109,8 +127,26 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   connect(ButtonOk, &QPushButton::clicked, this, &TSmtpForm::ButtonOkClick);
   connect(ButtonTest, &QPushButton::clicked, this,
           ErrorReport::Guarded([this] { ButtonTestClick(); }));
-  connect(EditSMTPPort, &QLineEdit::textChanged, this, &TSmtpForm::EditSMTPPortChange);
+  // The security follows the port once its number is final: typing 4650 passes 465 on the way.
+  connect(EditSMTPPort, &QLineEdit::textChanged, this, [this] {
+    if (!EditSMTPPort->hasFocus())
+      EditSMTPPortChange();
+  });
+  connect(EditSMTPPort, &QLineEdit::editingFinished, this, &TSmtpForm::EditSMTPPortChange);
+  FitToText();
   ErrorReport::Guard([this] { FormCreate(); });
+}
+
+void TSmtpForm::FitToText() {
+  setFixedSize(DesignSize.expandedTo(minimumSizeHint()));
+}
+
+bool TSmtpForm::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  // A font change or a longer outcome asks for a new layout: the dialog grows to its text.
+  if (event->type() == QEvent::LayoutRequest)
+    FitToText();
+  return handled;
 }
 
 TSmtpForm::~TSmtpForm() {
@@ -136,10 +172,16 @@ PersistedControls TSmtpForm::Persisted() const {
 
 void TSmtpForm::LoadFormConfig() {
   const IniFile file(settingsFile_);
-  LoadValueControls(file, Persisted());
+  {
+    // The stored choice stands, whatever the stored port.
+    const QScopedValueRollback loading(loading_, true);
+    LoadValueControls(file, Persisted());
+  }
   // Settings from before the choice existed spoke TLS from the start on port 465.
-  if (file.ReadInteger(SettingsSection, "ComboBoxSMTPSecurity", -1) == -1)
-    EditSMTPPortChange();
+  if (file.ReadInteger(SettingsSection, "ComboBoxSMTPSecurity", -1) == -1 &&
+      UpDownSMTPPort->Position() == ImplicitTlsPort)
+    ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
+  securityPort_ = UpDownSMTPPort->Position();
   const QStringList trusted = QString::fromUtf8(
       file.ReadString(SettingsSection, TrustedCertificateKey, {})).split(u' ', Qt::SkipEmptyParts);
   trustedHost_ = trusted.value(0);
@@ -177,8 +219,16 @@ SmtpAccount TSmtpForm::Account() const {
 }
 
 void TSmtpForm::EditSMTPPortChange() {
-  if (UpDownSMTPPort->Position() == ImplicitTlsPort)
+  const int port = UpDownSMTPPort->Position();
+  if (loading_ || port == securityPort_)
+    return;
+  // Port 465 speaks TLS from the first byte; leaving it for another port (587, 25) leaves that
+  // choice too, which another port would not answer.
+  if (port == ImplicitTlsPort)
     ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::TlsFromStart));
+  else if (securityPort_ == ImplicitTlsPort && Security() == SmtpSecurity::TlsFromStart)
+    ComboBoxSMTPSecurity->setCurrentIndex(static_cast<int>(SmtpSecurity::StartTlsWhenOffered));
+  securityPort_ = port;
 }
 
 void TSmtpForm::ButtonTestClick() {

@@ -51,6 +51,7 @@ public:
   void ButtonTestClick();
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -58,11 +59,16 @@ protected:
 private:
   PersistedControls Persisted() const;
   void EditSMTPPortChange();
+  // Fixed at its design size, or larger where the font or the text needs it.
+  void FitToText();
   void TestDone(const SmtpCheck::Outcome& outcome);
   void ShowTestRunning(bool running);
 
   QString settingsFile_;
   bool shownBefore_ = false;
+  // The port the security choice last followed.
+  int securityPort_ = 25;
+  bool loading_ = false;
   // One certificate trusted by the user, with the host it was trusted for.
   QString trustedHost_;
   QString trustedFingerprint_;

@@ -2,19 +2,22 @@
 
 #include <QKeyEvent>
 
-bool DigitKeyFilter::Accepts(int key, const QString& typed) {
-  if (key == Qt::Key_Backspace)
-    return false;
-  // Tab and Shift+Tab move the focus; they type nothing into the field.
-  if (key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab || typed.isEmpty())
-    return true;
-  return typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
+bool DigitKeyFilter::Accepts(const QString& typed) {
+  for (const QChar c : typed) {
+    const bool control = c < u' ' || c == u'\x7f';  // an editing key or a shortcut
+    if (!control && (c < u'0' || c > u'9'))
+      return false;
+  }
+  return true;
 }
 
 bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!Accepts(key->key(), key->text()))
+    // A shortcut types nothing, whatever text the key carries.
+    const bool shortcut =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !Accepts(key->text()))
       return true;
   }
   return QObject::eventFilter(watched, event);

@@ -8,12 +8,16 @@
 namespace ErrorReport {
 namespace {
 
-void ShowMessageBox(const QString& caption, const QString& text) {
-  // One set of boxes for the run, ending with the application and the boxes it still shows.
+// One set of boxes for the run, ending with the application and the boxes it still shows.
+ErrorReportBoxes& Boxes() {
   static QPointer<ErrorReportBoxes> boxes;
   if (!boxes)
     boxes = new ErrorReportBoxes(qApp);
-  boxes->Present(caption, text);
+  return *boxes;
+}
+
+void ShowMessageBox(const QString& caption, const QString& text) {
+  Boxes().Present(caption, text);
 }
 
 Presenter& CurrentPresenter() {
@@ -41,6 +45,10 @@ bool Guard(const std::function<void()>& action) {
     Show(QString::fromUtf8(error.what()));
     return false;
   }
+}
+
+void SetOwner(QWidget* window) {
+  Boxes().SetOwner(window);
 }
 
 void SetPresenter(Presenter presenter) {

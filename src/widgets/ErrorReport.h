@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+class QWidget;
+
 // The one place where an error that escapes a user-interface handler is shown: a message box
 // with the error's text and the application's title; the program goes on at once, without waiting
 // for the box to be dismissed (ErrorReportBoxes).
@@ -22,6 +24,9 @@ bool Guard(const std::function<void()>& action);
 inline auto Guarded(std::function<void()> handler) {
   return [handler = std::move(handler)] { Guard(handler); };
 }
+
+// The main window: while it is shown, the boxes belong to it and stay above it.
+void SetOwner(QWidget* window);
 
 // Replaces the message box, for tests that run without a user.
 using Presenter = std::function<void(const QString& caption, const QString& text)>;

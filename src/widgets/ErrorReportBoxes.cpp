@@ -33,12 +33,16 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
       open->setText(text);
       open->setInformativeText(QStringLiteral("This happened %1 times since this message appeared.")
                                    .arg(entry->count));
+      // Its box may lie behind a window by now: the repeat brings it to the front.
+      open->raise();
+      open->activateWindow();
     }
     return;
   }
   qCInfo(ErrorReportLog).noquote() << "Shown:" << text;
-  // Without an owner: the main window may be hidden in the tray, and the box must still be seen.
-  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  // Without an owner while the main window is hidden in the tray: the box must still be seen.
+  QWidget* owner = owner_ && owner_->isVisible() ? owner_.data() : nullptr;
+  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box->setObjectName(QStringLiteral("ErrorReportBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);

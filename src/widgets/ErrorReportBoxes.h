@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <chrono>
 
 class QMessageBox;
@@ -23,6 +24,9 @@ public:
   ~ErrorReportBoxes() override;
 
   void Present(const QString& caption, const QString& text);
+  // The window a box belongs to while that window is shown: the window manager keeps the box
+  // above it. A box raised while the window is hidden (in the tray) stands on its own.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
 
   // The text with each run of digits taken out.
   static QString KindOf(const QString& text);
@@ -38,4 +42,5 @@ private:
 
   std::chrono::milliseconds holdOff_;
   QHash<QString, Shown> shown_;
+  QPointer<QWidget> owner_;
 };

@@ -50,6 +50,11 @@ void UpDown::Step(int delta) {
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving the field shows the number that will be used: a typed one beyond the range shows
+  // its bound.
+  if (watched == associate_ && event->type() == QEvent::FocusOut &&
+      associate_->text() != Format(position_))
+    associate_->setText(Format(position_));
   if (watched == associate_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -7,7 +7,8 @@ class QToolButton;
 
 // Arrow buttons bound to an edit field. The position always stays inside the range and is shown
 // in the edit; typing a number into the edit moves the position (a number beyond the range counts
-// as the nearest bound, a text that is no number leaves the last position).
+// as the nearest bound, a text that is no number leaves the last position). When the edit loses the
+// focus it shows the position again, the number that will be used.
 class UpDown : public QWidget {
   Q_OBJECT
 public:

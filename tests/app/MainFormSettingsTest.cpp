@@ -329,5 +329,5 @@ TEST_F(MainFormSettingsTest, AFailedSaveKeepsTheWindowOpen) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.QueryEndSession());
   const QString failure = QStringLiteral("Unable to write to ") + path + u'.';
-  EXPECT_EQ(errors.messages, (QStringList{QStringLiteral("No capture driver selected."), failure, failure}));
+  EXPECT_EQ(errors.messages, (QStringList{NoDriverMessage.front(), failure, failure}));
 }

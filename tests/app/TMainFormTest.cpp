@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLocale>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include "FormEnvironment.h"
 #include "FtpServers.h"
 #include "TMainForm.h"
+#include "TSmtpForm.h"
 #include "TickOnline.h"
 #include "UpDown.h"
 
@@ -93,8 +96,6 @@ TEST_F(TMainFormTest, ControlsCarryTheirCaptionsAndDesignValues) {
   EXPECT_TRUE(form.CheckBoxDT->isChecked());
   EXPECT_FALSE(form.CheckBoxATxt->isChecked());
   EXPECT_EQ(form.LabelStatus->text(), QStringLiteral("Currently Offline."));
-  EXPECT_EQ(form.LabelStatus->size(), QSize(249, 49));
-  EXPECT_TRUE(form.LabelStatus->wordWrap());
   EXPECT_TRUE(form.LabelStatus->font().bold());
   EXPECT_EQ(form.EditPort->text(), QStringLiteral("21"));
   EXPECT_EQ(form.EditFTPPath->text(), QStringLiteral("/"));
@@ -234,23 +235,64 @@ TEST_F(TMainFormTest, ChangedPeriodRestartsARunningCountdown) {
   EXPECT_FALSE(form.TimerRetry->isActive());
 }
 
-TEST_F(TMainFormTest, NumberFieldsTakeDigitsOnly) {
+// The port and period fields of both windows: typing takes digits only, the editing keys and
+// shortcuts work, a paste is held to digits as typing is, and leaving the field shows the number
+// that will be used.
+TEST_F(TMainFormTest, NumberFieldsTakeDigitsAndTheEditingKeys) {
   TMainForm form(environment.SettingsFile());
-  for (QLineEdit* edit : {form.EditPort, form.EditRetry}) {
-    const QString before = edit->text();
-    edit->setCursorPosition(before.size());
-    QTest::keyClicks(edit, QStringLiteral("x-+ "));
+  TSmtpForm smtp(environment.SettingsFile());
+  struct Field {
+    QLineEdit* edit;
+    UpDown* upDown;
+    QString beyondRange;
+    QString shownAfter;
+  };
+  const Field fields[] = {
+      {form.EditPort, form.UpDownPort, QStringLiteral("2122121"), QStringLiteral("32767")},
+      {form.EditRetry, form.UpDownRetry, QStringLiteral("99999"), QStringLiteral("32767")},
+      {smtp.EditSMTPPort, smtp.UpDownSMTPPort, QStringLiteral("44901"), QLocale().toString(9999)},
+  };
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.edit->objectName().toStdString());
+    QWidget* window = field.edit->window();
+    form.PageControl->setCurrentIndex(field.edit == form.EditPort ? 1 : 0);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QLineEdit* edit = field.edit;
+    edit->setFocus();
+    edit->setText(QStringLiteral("21"));
+    edit->setCursorPosition(2);
+    QTest::keyClicks(edit, QStringLiteral("x-+ 5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("215"));
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit->text(), before);
+    EXPECT_EQ(edit->text(), QStringLiteral("21"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("8"));
+    EXPECT_EQ(edit->text(), QStringLiteral("82"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("82"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("80 or 8080"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("82"));  // refused as typing it would be
+    QGuiApplication::clipboard()->setText(QStringLiteral("587"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("587"));
+    EXPECT_EQ(field.upDown->Position(), 587);
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, field.beyondRange);
+    EXPECT_EQ(edit->text(), field.beyondRange);
+    QTest::keyClick(edit, Qt::Key_Tab);  // the focus leaves: the number used is shown
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), field.shownAfter);
+    window->hide();
   }
-  form.EditPort->setCursorPosition(2);
-  QTest::keyClick(form.EditPort, Qt::Key_Delete, Qt::NoModifier);
-  QTest::keyClick(form.EditPort, Qt::Key_Left);
-  QTest::keyClick(form.EditPort, Qt::Key_Delete);
-  EXPECT_EQ(form.EditPort->text(), QStringLiteral("2"));
-  QTest::keyClick(form.EditPort, Qt::Key_Up);
-  EXPECT_EQ(form.EditPort->text(), QStringLiteral("3"));
-  EXPECT_EQ(form.UpDownPort->Position(), 3);
 }
 
 TEST_F(TMainFormTest, SlidersShowTheirPositions) {
@@ -477,4 +519,32 @@ TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
   AnswerNextDialog(false, noteFolder);
   form.ButtonSurvSound->click();
   EXPECT_EQ(opened, folder);
+}
+
+// Enter on a focused button presses it, as Space does: here "CFG", which opens the SMTP dialog.
+TEST_F(TMainFormTest, EnterPressesTheFocusedButton) {
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  form.SetDialogs(&smtp, nullptr);
+  form.PageControl->setCurrentIndex(2);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  int shown = 0;
+  QTimer closing;
+  closing.setInterval(20);
+  QObject::connect(&closing, &QTimer::timeout, [&] {
+    if (smtp.isVisible()) {
+      ++shown;
+      smtp.ButtonOk->click();
+    }
+  });
+  closing.start();
+  form.SpeedButtonSurvCFG->setFocus();
+  QTest::keyClick(form.SpeedButtonSurvCFG, Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
+  form.EditSurvMailTo->setFocus();
+  QTest::keyClick(form.EditSurvMailTo, Qt::Key_Return);  // in a field, Enter presses nothing
+  QTest::qWait(300);
+  EXPECT_EQ(shown, 1);
 }

@@ -92,7 +92,7 @@ TEST_F(GstCaptureTest, WithoutADriverNothingIsWritten) {
     capture.StartVideoPreview();
     FAIL() << "no error";
   } catch (const ENoDriverException& error) {
-    EXPECT_STREQ(error.what(), "No capture driver selected");
+    EXPECT_TRUE(std::string(error.what()).starts_with("No capture driver selected. "));
   }
   EXPECT_FALSE(capture.GrabLiveFrame());
   EXPECT_FALSE(capture.SaveFrameToFile());

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 #include "ErrorCollector.h"
@@ -307,4 +308,98 @@ TEST(TrayIconWithErrors, TheTrayWorksWhileAnErrorComesBackAtEveryTick) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (qobject_cast<QMessageBox*>(widget))
       widget->close();
+}
+
+namespace {
+
+// The managed windows in the X server's stacking order, bottom first, as the window manager
+// keeps it.
+QList<WId> StackingOrder() {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  xprop.waitForFinished(10000);
+  const QString output = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+  QList<WId> windows;
+  for (const QString& id : output.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+    windows << id.trimmed().toULongLong(nullptr, 16);
+  return windows;
+}
+
+// The top-level X window that holds the widget (the window manager stacks that one).
+bool Above(const QWidget& upper, const QWidget& lower) {
+  const QList<WId> order = StackingOrder();
+  const qsizetype up = order.indexOf(upper.winId());
+  const qsizetype low = order.indexOf(lower.winId());
+  return up >= 0 && low >= 0 && up > low;
+}
+
+QMessageBox* OpenBox(const QString& text) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
+      return box;
+  return nullptr;
+}
+
+}  // namespace
+
+// A box shown while the window was hidden in the tray stands on its own; the window brought back
+// from the tray covers it. The same error again brings its box to the front, where the window
+// manager shows it. A box raised while the window is shown belongs to it and stays above it.
+TEST(TrayIconWithErrors, ARepeatedErrorBringsItsBoxToTheFront) {
+  FormEnvironment environment;
+  TMainForm form{environment.SettingsFile()};
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.tray->icon->geometry().isValid(); }, 5000));
+  ClickIcon(*form.tray, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+
+  const QString text = QStringLiteral("Unable to write to /x/lorvex.ini.");
+  ErrorReport::Show(text);
+  QMessageBox* box = OpenBox(text);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(*box); }, 5000));
+  ClickIcon(*form.tray, 1);  // the window comes back, over the box
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(form); }, 5000));
+  // Clicked, as a user clicks into the window.
+  const QPoint inside = form.mapToGlobal(QPoint(form.width() / 2, form.height() - 10));
+  Pointer({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Above(form, *box); }, 5000));
+
+  ErrorReport::Show(text);  // the same error again
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Above(*box, form); }, 5000));
+  EXPECT_EQ(OpenBox(text), box);  // no second box
+  EXPECT_TRUE(box->informativeText().contains(QStringLiteral("2 times"))) << box->informativeText().toStdString();
+  box->close();
+
+  // Raised while the window is shown, a box belongs to the window: a click into the window
+  // leaves the box above it.
+  const QString other = QStringLiteral("Bitmap image is not valid.");
+  ErrorReport::Show(other);
+  QMessageBox* owned = OpenBox(other);
+  ASSERT_NE(owned, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(*owned); }, 5000));
+  Pointer({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  QTest::qWait(500);
+  EXPECT_TRUE(Above(*owned, form));
+  owned->close();
+}
+
+// The pointer resting on the icon in the tray shows how the last store went, as the window's line
+// under the status line does.
+TEST_F(TrayIconTest, TheIconsTooltipSaysHowTheLastStoreWent) {
+  form.ShowStoreOutcome(QStringLiteral("Not connected"));
+  const QString line = form.LabelLastStore->text();
+  ASSERT_TRUE(line.startsWith(QStringLiteral("Storing failed since ")));
+  const QPoint centre = form.tray->icon->geometry().center();
+  Pointer({QStringLiteral("mousemove"), QString::number(centre.x() - 3), QString::number(centre.y()),
+           QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text().endsWith(line); }, 10000))
+      << QToolTip::text().toStdString();
+  form.ShowStoreOutcome({});
+  EXPECT_EQ(form.tray->icon->toolTip(), QStringLiteral("Lorvex\n") + form.LabelLastStore->text());
+  EXPECT_TRUE(form.LabelLastStore->text().startsWith(QStringLiteral("Last picture stored ")));
+  Pointer({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("400")});
 }

@@ -33,6 +33,8 @@ public:
     form.online->MirrorOnline = [&form](bool online, bool changeable) {
       form.tray->MirrorOnline(online, changeable);
     };
+    QObject::connect(form.uploads.get(), &UploadCycle::StoreEnded, &form,
+                     &TMainForm::ShowStoreOutcome);
   }
   SnapshotStandIn(const SnapshotStandIn&) = delete;
   SnapshotStandIn& operator=(const SnapshotStandIn&) = delete;

@@ -274,9 +274,10 @@ TEST_F(SurveillanceMonitorTest, AFolderThatCannotBeMadeIsAnErrorAndTheNextTickRu
   email.setChecked(true);
   QFile blocker(folder.path() + QStringLiteral("/file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  // The folder, the system's reason, and what to do about it.
   const std::pair<QString, const char*> refused[] = {
-      {folder.path() + QStringLiteral("/file/sub/"), "file/sub/"},
-      {QString(), ""},
+      {folder.path() + QStringLiteral("/file/sub/"), "file/sub/\": Not a directory. Choose another folder for the pictures"},
+      {QString(), "\"\": no folder is set. Choose another folder for the pictures"},
   };
   capture.frames = {Black(), FrameWithDifference(100), Black()};
   monitor.TimerSurvTimer();

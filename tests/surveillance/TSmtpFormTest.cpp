@@ -98,16 +98,6 @@ TEST_F(TSmtpFormTest, TabOrderRunsFromTheServerToTheSender) {
   }
 }
 
-TEST_F(TSmtpFormTest, PortFieldTakesDigitsOnly) {
-  TSmtpForm form(environment.SettingsFile());
-  form.EditSMTPPort->setCursorPosition(2);
-  QTest::keyClicks(form.EditSMTPPort, QStringLiteral("a-"));
-  QTest::keyClick(form.EditSMTPPort, Qt::Key_Backspace);
-  EXPECT_EQ(form.EditSMTPPort->text(), QStringLiteral("25"));
-  QTest::keyClick(form.EditSMTPPort, Qt::Key_Up);
-  EXPECT_EQ(form.UpDownSMTPPort->Position(), 26);
-}
-
 TEST_F(TSmtpFormTest, OnlyOkOrTheCloseBoxEndsTheDialog) {
   TSmtpForm form(environment.SettingsFile());
   form.EditSMTPIP->setText(QStringLiteral("mail.example.org"));
@@ -117,7 +107,9 @@ TEST_F(TSmtpFormTest, OnlyOkOrTheCloseBoxEndsTheDialog) {
     QTest::keyClick(form.EditSMTPIP, Qt::Key_Return);
     escapeIgnored = form.isVisible();
     EXPECT_EQ(form.focusWidget(), static_cast<QWidget*>(form.EditMailFrom));
-    form.ButtonOk->click();
+    // Enter on the focused button presses it.
+    form.ButtonOk->setFocus();
+    QTest::keyClick(form.ButtonOk, Qt::Key_Return);
   });
   form.exec();
   EXPECT_TRUE(escapeIgnored);
@@ -158,6 +150,55 @@ TEST_F(TSmtpFormTest, SecurityChoice) {
   file.close();
   TSmtpForm form(environment.SettingsFile());
   EXPECT_EQ(form.Security(), SmtpSecurity::TlsFromStart);
+}
+
+// Port 465 speaks TLS from the first byte: moving to it chooses that, and moving away from it
+// (to 587, 25) chooses STARTTLS when offered again. Another choice the user made stays; a port
+// typed through 465 on the way (4650) counts once it is complete.
+TEST_F(TSmtpFormTest, ThePortAndTheSecurityGoTogether) {
+  TSmtpForm form(environment.SettingsFile());
+  struct Step {
+    int port;
+    int chosen;  // the security the user picks after the port; -1: none
+    SmtpSecurity expected;
+  };
+  const Step steps[] = {
+      {465, -1, SmtpSecurity::TlsFromStart},
+      {587, -1, SmtpSecurity::StartTlsWhenOffered},
+      {465, -1, SmtpSecurity::TlsFromStart},
+      {25, -1, SmtpSecurity::StartTlsWhenOffered},
+      {587, 1, SmtpSecurity::StartTlsRequired},
+      {25, -1, SmtpSecurity::StartTlsRequired},
+      {465, 3, SmtpSecurity::None},
+      {587, -1, SmtpSecurity::None},
+  };
+  for (const Step& step : steps) {
+    form.UpDownSMTPPort->SetPosition(step.port);
+    if (step.chosen >= 0)
+      form.ComboBoxSMTPSecurity->setCurrentIndex(step.chosen);
+    EXPECT_EQ(form.Security(), step.expected) << step.port;
+  }
+
+  form.ComboBoxSMTPSecurity->setCurrentIndex(2);  // TLS from the start on 587: the user's choice
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.EditSMTPPort->setFocus();
+  form.EditSMTPPort->selectAll();
+  QTest::keyClicks(form.EditSMTPPort, QStringLiteral("4650"));
+  QTest::keyClick(form.EditSMTPPort, Qt::Key_Tab);
+  EXPECT_EQ(form.UpDownSMTPPort->Position(), 4650);
+  EXPECT_EQ(form.Security(), SmtpSecurity::TlsFromStart);
+  form.EditSMTPPort->setFocus();
+  form.EditSMTPPort->selectAll();
+  QTest::keyClicks(form.EditSMTPPort, QStringLiteral("465"));
+  EXPECT_EQ(form.Security(), SmtpSecurity::TlsFromStart);
+  form.ComboBoxSMTPSecurity->setCurrentIndex(0);
+  form.EditSMTPPort->selectAll();
+  QTest::keyClicks(form.EditSMTPPort, QStringLiteral("4650"));
+  QTest::keyClick(form.EditSMTPPort, Qt::Key_Tab);
+  EXPECT_EQ(form.Security(), SmtpSecurity::StartTlsWhenOffered);  // 465 was never complete
+  form.close();
 }
 
 // "Test" against a real mail server: the login over STARTTLS and over TLS from the start on a

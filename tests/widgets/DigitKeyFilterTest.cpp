@@ -5,43 +5,39 @@
 #include <QTest>
 
 #include "DigitKeyFilter.h"
+#include "DigitsValidator.h"
 
-TEST(DigitKeyFilter, LetsOnlyDigitsAndNonTypingKeysThrough) {
-  struct Case {
-    int key;
-    QString typed;
-    bool accepted;
+TEST(DigitKeyFilter, LetsDigitsEditingKeysAndShortcutsThrough) {
+  const std::pair<QString, bool> cases[] = {
+      {QStringLiteral("0"), true},       {QStringLiteral("9"), true},
+      {QStringLiteral("a"), false},      {QStringLiteral("-"), false},
+      {QStringLiteral("+"), false},      {QStringLiteral(" "), false},
+      {QStringLiteral("\u00e9"), false}, {QStringLiteral("12"), true},
+      {QStringLiteral("1a"), false},     {QStringLiteral("\b"), true},  // Backspace
+      {QStringLiteral("\x7f"), true},    // Delete
+      {QStringLiteral("\x01"), true},    // Ctrl+A
+      {QStringLiteral("\x03"), true},    // Ctrl+C
+      {QStringLiteral("\x16"), true},    // Ctrl+V
+      {QStringLiteral("\t"), true},      {QString(), true},  // arrows, Home, End
   };
-  const Case cases[] = {
-      {Qt::Key_0, QStringLiteral("0"), true},
-      {Qt::Key_9, QStringLiteral("9"), true},
-      {Qt::Key_A, QStringLiteral("a"), false},
-      {Qt::Key_Minus, QStringLiteral("-"), false},
-      {Qt::Key_Plus, QStringLiteral("+"), false},
-      {Qt::Key_Space, QStringLiteral(" "), false},
-      {Qt::Key_Backspace, QStringLiteral("\b"), false},
-      {Qt::Key_V, QStringLiteral("\x16"), false},  // Ctrl+V types a control character
-      {Qt::Key_Delete, QStringLiteral("\x7f"), true},
-      {Qt::Key_Left, QString(), true},
-      {Qt::Key_Right, QString(), true},
-      {Qt::Key_Tab, QStringLiteral("\t"), true},
-      {Qt::Key_Backtab, QString(), true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DigitKeyFilter::Accepts(c.key, c.typed), c.accepted) << c.typed.toStdString();
+  for (const auto& [typed, accepted] : cases)
+    EXPECT_EQ(DigitKeyFilter::Accepts(typed), accepted) << typed.toStdString();
 }
 
-TEST(DigitKeyFilter, TypedKeysReachTheFieldOnlyWhenDigits) {
-  QLineEdit edit(QStringLiteral("21"));
-  edit.installEventFilter(new DigitKeyFilter(&edit));
-  edit.setCursorPosition(2);
-  QTest::keyClicks(&edit, QStringLiteral("a-1+"));
-  EXPECT_EQ(edit.text(), QStringLiteral("211"));
-  QTest::keyClick(&edit, Qt::Key_Backspace);
-  EXPECT_EQ(edit.text(), QStringLiteral("211"));
-  QTest::keyClick(&edit, Qt::Key_Home);
-  QTest::keyClick(&edit, Qt::Key_Delete);
-  EXPECT_EQ(edit.text(), QStringLiteral("11"));
+TEST(DigitsValidator, TakesDigitsAndTheThousandsSeparatorOnly) {
+  const DigitsValidator validator(nullptr);
+  const std::pair<QString, QValidator::State> cases[] = {
+      {QStringLiteral("2525"), QValidator::Acceptable},
+      {QString(), QValidator::Acceptable},
+      {QStringLiteral("2") + QLocale().groupSeparator() + QStringLiteral("525"), QValidator::Acceptable},
+      {QStringLiteral("25a"), QValidator::Invalid},
+      {QStringLiteral("-25"), QValidator::Invalid},
+      {QStringLiteral(" 25"), QValidator::Invalid},
+  };
+  for (auto [text, state] : cases) {
+    int position = 0;
+    EXPECT_EQ(validator.validate(text, position), state) << text.toStdString();
+  }
 }
 
 // Keyboard users leave a number field with Tab and Shift+Tab.
