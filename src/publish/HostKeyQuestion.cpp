@@ -1,29 +1,29 @@
 #include "HostKeyQuestion.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
+#include "QuestionBox.h"
 #include "UntrustedHostKey.h"
 
 QMessageBox* AskToTrust(QWidget* parent, const UntrustedHostKey& key,
                         std::function<void(bool trusted)> answered) {
   const QString server = QString::fromStdString(key.Server());
-  QString details;
-  if (key.Changed())
-    details = QStringLiteral("The host key of %1 has changed since you trusted it.\n\n").arg(server);
-  details += QStringLiteral("Key type: %1\nFingerprint: %2")
-                 .arg(QString::fromStdString(key.KeyType()), QString::fromStdString(key.Fingerprint()));
-  auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Lorvex"),
-                              QStringLiteral("Trust this host key for %1?").arg(server),
-                              QMessageBox::Yes | QMessageBox::No, parent);
-  box->setObjectName(QStringLiteral("HostKeyQuestion"));
-  box->setInformativeText(details);
-  box->setDefaultButton(QMessageBox::No);
-  // Not modal: a modal box would hold back the main window's close request.
-  box->setWindowModality(Qt::NonModal);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)](int result) {
-    answered(result == QMessageBox::Yes);
-  });
-  box->show();
-  return box;
+  const QString why =
+      key.Changed()
+          ? QCoreApplication::translate("HostKeyQuestion",
+                                        "The host key of %1 has changed since you trusted it.")
+                .arg(server)
+          : QCoreApplication::translate("HostKeyQuestion",
+                                        "Lorvex has not met %1 before: its host key is how it proves "
+                                        "who it is.")
+                .arg(server);
+  const QString details =
+      QCoreApplication::translate("HostKeyQuestion",
+                                  "%1\nTrust it only if the fingerprint below is the one the server's "
+                                  "owner gives you.\n\nKey type: %2\nFingerprint: %3")
+          .arg(why, QString::fromStdString(key.KeyType()), QString::fromStdString(key.Fingerprint()));
+  return AskQuestion(parent, QStringLiteral("Lorvex"),
+                     QCoreApplication::translate("HostKeyQuestion", "Trust this host key for %1?").arg(server),
+                     details, std::move(answered));
 }

@@ -92,9 +92,7 @@ struct Question {
 
 QMessageBox* OpenQuestion() {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if ((window->objectName() == QStringLiteral("HostKeyQuestion") ||
-         window->objectName() == QStringLiteral("CertificateQuestion")) &&
-        window->isVisible())
+    if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
       return qobject_cast<QMessageBox*>(window);
   return nullptr;
 }
@@ -239,7 +237,12 @@ TEST_F(PublishingProtocolsTest, AHostKeyIsTrustedOnFirstUseAndAChangedOneAsksAga
     ASSERT_TRUE(TickOnline(form));
     ASSERT_TRUE(refused.shown);
     EXPECT_EQ(refused.text, QStringLiteral("Trust this host key for 127.0.0.1:%1?").arg(port));
-    EXPECT_EQ(refused.details, QStringLiteral("Key type: ssh-ed25519\nFingerprint: ") + PrintedFingerprint(first.server));
+    // Why it asks, how to check, then the key.
+    EXPECT_TRUE(refused.details.startsWith(QStringLiteral("Lorvex has not met 127.0.0.1:%1 before").arg(port)))
+        << refused.details.toStdString();
+    EXPECT_TRUE(refused.details.endsWith(QStringLiteral("owner gives you.\n\nKey type: ssh-ed25519\nFingerprint: ") +
+                                         PrintedFingerprint(first.server)))
+        << refused.details.toStdString();
     EXPECT_FALSE(form.CheckBoxOnline->isChecked());
     EXPECT_TRUE(form.LabelStatus->toolTip().startsWith(QStringLiteral("host key not trusted")));
     EXPECT_TRUE(form.state.TrustedHostKey.isEmpty());
