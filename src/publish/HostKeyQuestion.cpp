@@ -1,5 +1,6 @@
 #include "HostKeyQuestion.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "UntrustedHostKey.h"
@@ -9,11 +10,11 @@ QMessageBox* AskToTrust(QWidget* parent, const UntrustedHostKey& key,
   const QString server = QString::fromStdString(key.Server());
   QString details;
   if (key.Changed())
-    details = QStringLiteral("The host key of %1 has changed since you trusted it.\n\n").arg(server);
-  details += QStringLiteral("Key type: %1\nFingerprint: %2")
+    details = QCoreApplication::translate("HostKeyQuestion", "The host key of %1 has changed since you trusted it.\n\n").arg(server);
+  details += QCoreApplication::translate("HostKeyQuestion", "Key type: %1\nFingerprint: %2")
                  .arg(QString::fromStdString(key.KeyType()), QString::fromStdString(key.Fingerprint()));
   auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Lorvex"),
-                              QStringLiteral("Trust this host key for %1?").arg(server),
+                              QCoreApplication::translate("HostKeyQuestion", "Trust this host key for %1?").arg(server),
                               QMessageBox::Yes | QMessageBox::No, parent);
   box->setObjectName(QStringLiteral("HostKeyQuestion"));
   box->setInformativeText(details);
