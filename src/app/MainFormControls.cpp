@@ -392,12 +392,12 @@ void MainFormControls::BuildDetectionRows(QGridLayout* surv) {
   ButtonSurvIgnore =
       Named(new QPushButton(tr("Ignore areas..."), GroupBoxSurv), "ButtonSurvIgnore");
   auto* sensitivity = new QHBoxLayout;
-  sensitivity->addWidget(MakeLabel(tr("Smallest area :"), GroupBoxSurv));
+  sensitivity->addWidget(LabelFor(tr("Smallest area :"), EditSurvMinArea));
   sensitivity->addWidget(EditSurvMinArea);
   sensitivity->addWidget(MakeLabel(QStringLiteral("%"), GroupBoxSurv));
   sensitivity->addStretch();
   sensitivity->addWidget(ButtonSurvIgnore);
-  surv->addWidget(MakeLabel(tr("Detect :"), GroupBoxSurv), 5, 0);
+  surv->addWidget(LabelFor(tr("Detect :"), ComboBoxSurvDetect), 5, 0);
   surv->addWidget(ComboBoxSurvDetect, 5, 1, 1, 2);
   surv->addLayout(sensitivity, 6, 0, 1, 3);
 }
