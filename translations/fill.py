@@ -13,14 +13,6 @@ import xml.etree.ElementTree as ET
 TABLE = {
     ("CaptionFontDialog", "Colour..."): ("Farbe...", "Couleur...", "Color..."),
     ("CaptionFontDialog", "Font"): ("Schrift", "Police", "Fuente"),
-    ("CertificateQuestion", "The certificate of %1 has changed since you trusted it.\n\n"):
-        ("Das Zertifikat von %1 hat sich geändert, seit Sie ihm vertraut haben.\n\n",
-         "Le certificat de %1 a changé depuis que vous lui avez fait confiance.\n\n",
-         "El certificado de %1 ha cambiado desde que confió en él.\n\n"),
-    ("CertificateQuestion", "Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4"):
-        ("Inhaber: %1\nGültig von %2 bis %3 (UTC)\nSHA-256: %4",
-         "Sujet : %1\nValide du %2 au %3 (UTC)\nSHA-256 : %4",
-         "Sujeto: %1\nVálido desde %2 hasta %3 (UTC)\nSHA-256: %4"),
     ("CertificateQuestion", "Trust this certificate for %1?"):
         ("Diesem Zertifikat für %1 vertrauen?", "Faire confiance à ce certificat pour %1 ?",
          "¿Confiar en este certificado para %1?"),
@@ -46,8 +38,6 @@ TABLE = {
          "Pruebe «lorvex --help» para más información."),
     ("GstCapture", "No picture from %1: %2"):
         ("Kein Bild von %1: %2", "Pas d'image de %1 : %2", "Sin imagen de %1: %2"),
-    ("GstCapture", "the camera is not connected"):
-        ("die Kamera ist nicht angeschlossen", "la caméra n'est pas branchée", "la cámara no está conectada"),
     ("GstCapture", "the camera cannot be opened"):
         ("die Kamera lässt sich nicht öffnen", "la caméra ne peut pas être ouverte", "la cámara no se puede abrir"),
     ("GstCapture", "the camera sends no frames"):
@@ -166,10 +156,6 @@ TABLE = {
     ("TSmtpForm", "Cancel"): ("Abbrechen", "Annuler", "Cancelar"),
     ("SmtpCheck", "without encryption"): ("ohne Verschlüsselung", "sans chiffrement", "sin cifrado"),
     ("SmtpCheck", "over %1 (%2)"): ("über %1 (%2)", "via %1 (%2)", "mediante %1 (%2)"),
-    ("SmtpCheck", "Subject: %1\nValid from %2 to %3 (UTC)\nSHA-256: %4"):
-        ("Inhaber: %1\nGültig von %2 bis %3 (UTC)\nSHA-256: %4",
-         "Sujet : %1\nValide du %2 au %3 (UTC)\nSHA-256 : %4",
-         "Sujeto: %1\nVálido desde %2 hasta %3 (UTC)\nSHA-256: %4"),
     ("SmtpCheck", "\nTrusted before: "): ("\nBisher vertraut: ", "\nConfiance jusqu'ici : ", "\nConfiable antes: "),
     ("SmtpCheck", "Logged in to %1 %2"): ("Bei %1 angemeldet %2", "Connecté et identifié sur %1 %2",
                                           "Sesión iniciada en %1 %2"),
@@ -191,6 +177,113 @@ TABLE = {
     ("TrayIcon", "Enable Surveillance"): ("Überwachung an", "Activer la surveillance", "Activar vigilancia"),
     ("TrayIcon", "About"): ("Über", "À propos", "Acerca de"),
     ("TrayIcon", "Close"): ("Beenden", "Quitter", "Salir"),
+    ("CertificateQuestion", "%1\n%2\n\nSubject: %3\nValid from %4 to %5 (UTC)\nSHA-256: %6"):
+        ("%1\n%2\n\nInhaber: %3\nGültig von %4 bis %5 (UTC)\nSHA-256: %6",
+         "%1\n%2\n\nSujet : %3\nValide du %4 au %5 (UTC)\nSHA-256 : %6",
+         "%1\n%2\n\nSujeto: %3\nVálido desde %4 hasta %5 (UTC)\nSHA-256: %6"),
+    ("SmtpCheck", "%1\n%2\n\nSubject: %3\nValid from %4 to %5 (UTC)\nSHA-256: %6"):
+        ("%1\n%2\n\nInhaber: %3\nGültig von %4 bis %5 (UTC)\nSHA-256: %6",
+         "%1\n%2\n\nSujet : %3\nValide du %4 au %5 (UTC)\nSHA-256 : %6",
+         "%1\n%2\n\nSujeto: %3\nVálido desde %4 hasta %5 (UTC)\nSHA-256: %6"),
+    ("ErrorReportBoxes", "This happened %1 times since this message appeared."):
+        ("Das ist seit dieser Meldung %1-mal geschehen.",
+         "Cela s'est produit %1 fois depuis l'apparition de ce message.",
+         "Esto ha ocurrido %1 veces desde que apareció este mensaje."),
+    ("GstCapture", "authentication refused"):
+        ("Anmeldung abgelehnt", "authentification refusée", "autenticación rechazada"),
+    ("GstCapture", "not found"): ("nicht gefunden", "introuvable", "no encontrada"),
+    ("GstCapture", "no answer"): ("keine Antwort", "pas de réponse", "sin respuesta"),
+    ("GstCapture", "not connected"): ("nicht verbunden", "non connectée", "no conectada"),
+    ("HostKeyQuestion", "The host key of %1 has changed since you trusted it."):
+        ("Der Host-Schlüssel von %1 hat sich geändert, seit Sie ihm vertraut haben.",
+         "La clé d'hôte de %1 a changé depuis que vous lui avez fait confiance.",
+         "La clave de host de %1 ha cambiado desde que confió en ella."),
+    ("HostKeyQuestion", "Lorvex has not met %1 before: its host key is how it proves who it is."):
+        ("Lorvex kennt %1 noch nicht: Mit seinem Host-Schlüssel weist der Server aus, wer er ist.",
+         "Lorvex ne connaît pas encore %1 : sa clé d'hôte est ce qui prouve son identité.",
+         "Lorvex aún no conoce %1: su clave de host es lo que demuestra quién es."),
+    ("HostKeyQuestion", "%1\nTrust it only if the fingerprint below is the one the server's owner gives you.\n\nKey type: %2\nFingerprint: %3"):
+        ("%1\nVertrauen Sie ihm nur, wenn der Fingerabdruck unten der ist, den Ihnen der Betreiber des Servers nennt.\n\nSchlüsseltyp: %2\nFingerabdruck: %3",
+         "%1\nNe lui faites confiance que si l'empreinte ci-dessous est celle que vous donne le propriétaire du serveur.\n\nType de clé : %2\nEmpreinte : %3",
+         "%1\nConfíe en ella solo si la huella de abajo es la que le da el responsable del servidor.\n\nTipo de clave: %2\nHuella: %3"),
+    ("HostKeyQuestion", "Trust this host key for %1?"):
+        ("Diesem Host-Schlüssel für %1 vertrauen?", "Faire confiance à cette clé d'hôte pour %1 ?",
+         "¿Confiar en esta clave de host para %1?"),
+    ("IgnoreAreasDialog", "Ignore areas"): ("Ignorierte Bereiche", "Zones ignorées", "Zonas ignoradas"),
+    ("IgnoreAreasDialog", "Drag a rectangle where motion does not count; right-click one to remove it."):
+        ("Ziehen Sie ein Rechteck, wo Bewegung nicht zählt; ein Rechtsklick darauf entfernt es.",
+         "Tracez un rectangle là où le mouvement ne compte pas ; un clic droit dessus le supprime.",
+         "Arrastre un rectángulo donde el movimiento no cuente; un clic derecho sobre él lo quita."),
+    ("LastStoreLine", "Last picture stored %1"):
+        ("Letztes Bild gespeichert %1", "Dernière image enregistrée %1", "Última imagen guardada %1"),
+    ("LastStoreLine", "Storing failed since %1: %2"):
+        ("Speichern scheitert seit %1: %2", "Échec de l'enregistrement depuis %1 : %2",
+         "Falla el guardado desde %1: %2"),
+    ("MainFormControls", "none: the password, then the SSH agent"):
+        ("keine: Passwort, dann SSH-Agent", "aucun : mot de passe, puis agent SSH",
+         "ninguno: contraseña, luego agente SSH"),
+    ("MainFormControls", "Region :"): ("Region :", "Région :", "Región :"),
+    ("MainFormControls", "Key file :"): ("Schlüsseldatei :", "Fichier clé :", "Archivo clave :"),
+    ("MainFormControls", "Protocol :"): ("Protokoll :", "Protocole :", "Protocolo :"),
+    ("MainFormControls", "Password / key passphrase :"):
+        ("Passwort / Passphrase :", "Mot de passe / phrase clé :", "Contraseña / frase clave :"),
+    ("MainFormControls", "Folder :"): ("Ordner :", "Dossier :", "Carpeta :"),
+    ("MainFormControls", "Endpoint URL :"): ("Endpunkt-URL :", "URL d'accès :", "URL de acceso :"),
+    ("MainFormControls", "Access key id :"):
+        ("Zugriffsschlüssel-ID :", "ID de clé d'accès :", "ID de clave de acceso :"),
+    ("MainFormControls", "Secret key :"): ("Geheimer Schlüssel :", "Clé secrète :", "Clave secreta :"),
+    ("MainFormControls", "Bucket/prefix :"): ("Bucket/Präfix :", "Bucket/préfixe :", "Bucket/prefijo :"),
+    ("MainFormControls", "Object name :"): ("Objektname :", "Nom d'objet :", "Nombre del objeto :"),
+    ("MainFormControls", "Server URL :"): ("Server-URL :", "URL du serveur :", "URL del servidor :"),
+    ("MainFormControls", "Camera picture"): ("Kamerabild", "Image de la caméra", "Imagen de la cámara"),
+    ("MainFormControls", "Camera"): ("Kamera", "Caméra", "Cámara"),
+    ("MainFormControls", "Update every (seconds)"):
+        ("Senden alle (Sekunden)", "Envoi toutes les (secondes)", "Enviar cada (segundos)"),
+    ("MainFormControls", "Update period arrows"):
+        ("Pfeile für den Sendeabstand", "Flèches de la fréquence d'envoi", "Flechas del intervalo de envío"),
+    ("MainFormControls", "Status"): ("Zustand", "État", "Estado"),
+    ("MainFormControls", "Last picture"): ("Letztes Bild", "Dernière image", "Última imagen"),
+    ("MainFormControls", "Port"): ("Port", "Port", "Puerto"),
+    ("MainFormControls", "Port arrows"): ("Port-Pfeile", "Flèches du port", "Flechas del puerto"),
+    ("MainFormControls", "FTP security"): ("FTP-Sicherheit", "Sécurité FTP", "Seguridad FTP"),
+    ("MainFormControls", "Caption text"): ("Beschriftungstext", "Texte de la légende", "Texto de la imagen"),
+    ("MainFormControls", "Vertical caption position"):
+        ("Senkrechte Position der Beschriftung", "Position verticale de la légende", "Posición vertical del texto"),
+    ("MainFormControls", "Horizontal caption position"):
+        ("Waagrechte Position der Beschriftung", "Position horizontale de la légende",
+         "Posición horizontal del texto"),
+    ("MainFormControls", "Publishing enabled"): ("Veröffentlichen aktiv", "Publication activée", "Publicación activada"),
+    ("MainFormControls", "Surveillance enabled"): ("Überwachung aktiv", "Surveillance activée", "Vigilancia activada"),
+    ("MainFormControls", "Perform"): ("Ausführen", "Exécuter", "Ejecutar"),
+    ("MainFormControls", "Sound file"): ("Tondatei", "Fichier son", "Archivo de sonido"),
+    ("MainFormControls", "Choose the sound file"):
+        ("Tondatei wählen", "Choisir le fichier son", "Elegir el archivo de sonido"),
+    ("MainFormControls", "Local folder"): ("Lokaler Ordner", "Dossier local", "Carpeta local"),
+    ("MainFormControls", "Choose the local folder"):
+        ("Lokalen Ordner wählen", "Choisir le dossier local", "Elegir la carpeta local"),
+    ("MainFormControls", "Last mail"): ("Letzte Mail", "Dernier mail", "Último correo"),
+    ("MainFormControls", "Whole picture (over 30 % changed)"):
+        ("Ganzes Bild (über 30 % verändert)", "Image entière (plus de 30 % modifiée)",
+         "Imagen entera (más del 30 % cambia)"),
+    ("MainFormControls", "People and objects"): ("Personen und Gegenstände", "Personnes et objets", "Personas y objetos"),
+    ("MainFormControls", "The smallest moving area that counts, in % of the picture"):
+        ("Die kleinste bewegte Fläche, die zählt, in % des Bildes",
+         "La plus petite zone en mouvement qui compte, en % de l'image",
+         "La menor zona en movimiento que cuenta, en % de la imagen"),
+    ("MainFormControls", "Ignore areas..."): ("Bereiche ignorieren...", "Ignorer des zones...", "Ignorar zonas..."),
+    ("MainFormControls", "Smallest area :"): ("Kleinste Fläche :", "Plus petite zone :", "Zona mínima :"),
+    ("MainFormControls", "Detect :"): ("Erkennen :", "Détecter :", "Detectar :"),
+    ("NetworkCameraDialog", "Network camera"): ("Netzwerkkamera", "Caméra réseau", "Cámara de red"),
+    ("NetworkCameraDialog", "Remove"): ("Entfernen", "Supprimer", "Quitar"),
+    ("NetworkCameraDialog", "Name"): ("Name", "Nom", "Nombre"),
+    ("NetworkCameraDialog", "URL"): ("URL", "URL", "URL"),
+    ("NetworkCameraDialog", "User name"): ("Benutzername", "Nom d'utilisateur", "Usuario"),
+    ("NetworkCameraDialog", "Password"): ("Passwort", "Mot de passe", "Contraseña"),
+    ("TMainForm", "Add network camera..."):
+        ("Netzwerkkamera hinzufügen...", "Ajouter une caméra réseau...", "Añadir cámara de red..."),
+    ("TSmtpForm", "Port"): ("Port", "Port", "Puerto"),
+    ("TSmtpForm", "Port arrows"): ("Port-Pfeile", "Flèches du port", "Flechas del puerto"),
+    ("TSmtpForm", "Test outcome"): ("Testergebnis", "Résultat du test", "Resultado de la prueba"),
 }
 
 LANGUAGES = {"de": 0, "fr": 1, "es": 2}

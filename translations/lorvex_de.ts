@@ -15,24 +15,22 @@
 <context>
     <name>CertificateQuestion</name>
     <message>
-        <source>The certificate of %1 has changed since you trusted it.
-
-</source>
-        <translation>Das Zertifikat von %1 hat sich geändert, seit Sie ihm vertraut haben.
-
-</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Inhaber: %1
-Gültig von %2 bis %3 (UTC)
-SHA-256: %4</translation>
-    </message>
-    <message>
         <source>Trust this certificate for %1?</source>
         <translation>Diesem Zertifikat für %1 vertrauen?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Inhaber: %3
+Gültig von %4 bis %5 (UTC)
+SHA-256: %6</translation>
     </message>
 </context>
 <context>
@@ -70,14 +68,17 @@ SHA-256: %4</translation>
     </message>
 </context>
 <context>
+    <name>ErrorReportBoxes</name>
+    <message>
+        <source>This happened %1 times since this message appeared.</source>
+        <translation>Das ist seit dieser Meldung %1-mal geschehen.</translation>
+    </message>
+</context>
+<context>
     <name>GstCapture</name>
     <message>
         <source>No picture from %1: %2</source>
         <translation>Kein Bild von %1: %2</translation>
-    </message>
-    <message>
-        <source>the camera is not connected</source>
-        <translation>die Kamera ist nicht angeschlossen</translation>
     </message>
     <message>
         <source>the camera cannot be opened</source>
@@ -94,6 +95,71 @@ SHA-256: %4</translation>
     <message>
         <source>the camera sends no frames</source>
         <translation>die Kamera liefert keine Bilder</translation>
+    </message>
+    <message>
+        <source>authentication refused</source>
+        <translation>Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>nicht gefunden</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>nicht verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>HostKeyQuestion</name>
+    <message>
+        <source>Trust this host key for %1?</source>
+        <translation>Diesem Host-Schlüssel für %1 vertrauen?</translation>
+    </message>
+    <message>
+        <source>The host key of %1 has changed since you trusted it.</source>
+        <translation>Der Host-Schlüssel von %1 hat sich geändert, seit Sie ihm vertraut haben.</translation>
+    </message>
+    <message>
+        <source>Lorvex has not met %1 before: its host key is how it proves who it is.</source>
+        <translation>Lorvex kennt %1 noch nicht: Mit seinem Host-Schlüssel weist der Server aus, wer er ist.</translation>
+    </message>
+    <message>
+        <source>%1
+Trust it only if the fingerprint below is the one the server's owner gives you.
+
+Key type: %2
+Fingerprint: %3</source>
+        <translation>%1
+Vertrauen Sie ihm nur, wenn der Fingerabdruck unten der ist, den Ihnen der Betreiber des Servers nennt.
+
+Schlüsseltyp: %2
+Fingerabdruck: %3</translation>
+    </message>
+</context>
+<context>
+    <name>IgnoreAreasDialog</name>
+    <message>
+        <source>Ignore areas</source>
+        <translation>Ignorierte Bereiche</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle where motion does not count; right-click one to remove it.</source>
+        <translation>Ziehen Sie ein Rechteck, wo Bewegung nicht zählt; ein Rechtsklick darauf entfernt es.</translation>
+    </message>
+</context>
+<context>
+    <name>LastStoreLine</name>
+    <message>
+        <source>Last picture stored %1</source>
+        <translation>Letztes Bild gespeichert %1</translation>
+    </message>
+    <message>
+        <source>Storing failed since %1: %2</source>
+        <translation>Speichern scheitert seit %1: %2</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,185 @@ SHA-256: %4</translation>
         <source>Mailto :</source>
         <translation>Mail an :</translation>
     </message>
+    <message>
+        <source>none: the password, then the SSH agent</source>
+        <translation>keine: Passwort, dann SSH-Agent</translation>
+    </message>
+    <message>
+        <source>Region :</source>
+        <translation>Region :</translation>
+    </message>
+    <message>
+        <source>Key file :</source>
+        <translation>Schlüsseldatei :</translation>
+    </message>
+    <message>
+        <source>Protocol :</source>
+        <translation>Protokoll :</translation>
+    </message>
+    <message>
+        <source>Password / key passphrase :</source>
+        <translation>Passwort / Passphrase :</translation>
+    </message>
+    <message>
+        <source>Folder :</source>
+        <translation>Ordner :</translation>
+    </message>
+    <message>
+        <source>Endpoint URL :</source>
+        <translation>Endpunkt-URL :</translation>
+    </message>
+    <message>
+        <source>Access key id :</source>
+        <translation>Zugriffsschlüssel-ID :</translation>
+    </message>
+    <message>
+        <source>Secret key :</source>
+        <translation>Geheimer Schlüssel :</translation>
+    </message>
+    <message>
+        <source>Bucket/prefix :</source>
+        <translation>Bucket/Präfix :</translation>
+    </message>
+    <message>
+        <source>Object name :</source>
+        <translation>Objektname :</translation>
+    </message>
+    <message>
+        <source>Server URL :</source>
+        <translation>Server-URL :</translation>
+    </message>
+    <message>
+        <source>Camera picture</source>
+        <translation>Kamerabild</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Update every (seconds)</source>
+        <translation>Senden alle (Sekunden)</translation>
+    </message>
+    <message>
+        <source>Update period arrows</source>
+        <translation>Pfeile für den Sendeabstand</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Last picture</source>
+        <translation>Letztes Bild</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Port-Pfeile</translation>
+    </message>
+    <message>
+        <source>FTP security</source>
+        <translation>FTP-Sicherheit</translation>
+    </message>
+    <message>
+        <source>Caption text</source>
+        <translation>Beschriftungstext</translation>
+    </message>
+    <message>
+        <source>Vertical caption position</source>
+        <translation>Senkrechte Position der Beschriftung</translation>
+    </message>
+    <message>
+        <source>Horizontal caption position</source>
+        <translation>Waagrechte Position der Beschriftung</translation>
+    </message>
+    <message>
+        <source>Publishing enabled</source>
+        <translation>Veröffentlichen aktiv</translation>
+    </message>
+    <message>
+        <source>Surveillance enabled</source>
+        <translation>Überwachung aktiv</translation>
+    </message>
+    <message>
+        <source>Perform</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Sound file</source>
+        <translation>Tondatei</translation>
+    </message>
+    <message>
+        <source>Choose the sound file</source>
+        <translation>Tondatei wählen</translation>
+    </message>
+    <message>
+        <source>Local folder</source>
+        <translation>Lokaler Ordner</translation>
+    </message>
+    <message>
+        <source>Choose the local folder</source>
+        <translation>Lokalen Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Last mail</source>
+        <translation>Letzte Mail</translation>
+    </message>
+    <message>
+        <source>Whole picture (over 30 % changed)</source>
+        <translation>Ganzes Bild (über 30 % verändert)</translation>
+    </message>
+    <message>
+        <source>People and objects</source>
+        <translation>Personen und Gegenstände</translation>
+    </message>
+    <message>
+        <source>The smallest moving area that counts, in % of the picture</source>
+        <translation>Die kleinste bewegte Fläche, die zählt, in % des Bildes</translation>
+    </message>
+    <message>
+        <source>Ignore areas...</source>
+        <translation>Bereiche ignorieren...</translation>
+    </message>
+    <message>
+        <source>Smallest area :</source>
+        <translation>Kleinste Fläche :</translation>
+    </message>
+    <message>
+        <source>Detect :</source>
+        <translation>Erkennen :</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkCameraDialog</name>
+    <message>
+        <source>Network camera</source>
+        <translation>Netzwerkkamera</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>
@@ -331,14 +576,6 @@ SHA-256: %4</translation>
     <message>
         <source>over %1 (%2)</source>
         <translation>über %1 (%2)</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Inhaber: %1
-Gültig von %2 bis %3 (UTC)
-SHA-256: %4</translation>
     </message>
     <message>
         <source>
@@ -361,6 +598,20 @@ Bisher vertraut: </translation>
     <message>
         <source>The certificate of %1 is not trusted: trust it?</source>
         <translation>Dem Zertifikat von %1 wird nicht vertraut: ihm vertrauen?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Inhaber: %3
+Gültig von %4 bis %5 (UTC)
+SHA-256: %6</translation>
     </message>
 </context>
 <context>
@@ -425,6 +676,10 @@ Dank: Jonas Weber (Tests), Ines Duarte (Kameras).</translation>
         <source>Windows Waveform (WAV) (*.wav)</source>
         <translation>Windows-Wave-Klang (WAV) (*.wav)</translation>
     </message>
+    <message>
+        <source>Add network camera...</source>
+        <translation>Netzwerkkamera hinzufügen...</translation>
+    </message>
 </context>
 <context>
     <name>TSmtpForm</name>
@@ -487,6 +742,18 @@ Dank: Jonas Weber (Tests), Ines Duarte (Kameras).</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Port-Pfeile</translation>
+    </message>
+    <message>
+        <source>Test outcome</source>
+        <translation>Testergebnis</translation>
     </message>
 </context>
 <context>

@@ -15,24 +15,22 @@
 <context>
     <name>CertificateQuestion</name>
     <message>
-        <source>The certificate of %1 has changed since you trusted it.
-
-</source>
-        <translation>El certificado de %1 ha cambiado desde que confió en él.
-
-</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Sujeto: %1
-Válido desde %2 hasta %3 (UTC)
-SHA-256: %4</translation>
-    </message>
-    <message>
         <source>Trust this certificate for %1?</source>
         <translation>¿Confiar en este certificado para %1?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Sujeto: %3
+Válido desde %4 hasta %5 (UTC)
+SHA-256: %6</translation>
     </message>
 </context>
 <context>
@@ -70,14 +68,17 @@ SHA-256: %4</translation>
     </message>
 </context>
 <context>
+    <name>ErrorReportBoxes</name>
+    <message>
+        <source>This happened %1 times since this message appeared.</source>
+        <translation>Esto ha ocurrido %1 veces desde que apareció este mensaje.</translation>
+    </message>
+</context>
+<context>
     <name>GstCapture</name>
     <message>
         <source>No picture from %1: %2</source>
         <translation>Sin imagen de %1: %2</translation>
-    </message>
-    <message>
-        <source>the camera is not connected</source>
-        <translation>la cámara no está conectada</translation>
     </message>
     <message>
         <source>the camera cannot be opened</source>
@@ -94,6 +95,71 @@ SHA-256: %4</translation>
     <message>
         <source>the camera sends no frames</source>
         <translation>la cámara no envía imágenes</translation>
+    </message>
+    <message>
+        <source>authentication refused</source>
+        <translation>autenticación rechazada</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>no encontrada</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>no conectada</translation>
+    </message>
+</context>
+<context>
+    <name>HostKeyQuestion</name>
+    <message>
+        <source>Trust this host key for %1?</source>
+        <translation>¿Confiar en esta clave de host para %1?</translation>
+    </message>
+    <message>
+        <source>The host key of %1 has changed since you trusted it.</source>
+        <translation>La clave de host de %1 ha cambiado desde que confió en ella.</translation>
+    </message>
+    <message>
+        <source>Lorvex has not met %1 before: its host key is how it proves who it is.</source>
+        <translation>Lorvex aún no conoce %1: su clave de host es lo que demuestra quién es.</translation>
+    </message>
+    <message>
+        <source>%1
+Trust it only if the fingerprint below is the one the server's owner gives you.
+
+Key type: %2
+Fingerprint: %3</source>
+        <translation>%1
+Confíe en ella solo si la huella de abajo es la que le da el responsable del servidor.
+
+Tipo de clave: %2
+Huella: %3</translation>
+    </message>
+</context>
+<context>
+    <name>IgnoreAreasDialog</name>
+    <message>
+        <source>Ignore areas</source>
+        <translation>Zonas ignoradas</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle where motion does not count; right-click one to remove it.</source>
+        <translation>Arrastre un rectángulo donde el movimiento no cuente; un clic derecho sobre él lo quita.</translation>
+    </message>
+</context>
+<context>
+    <name>LastStoreLine</name>
+    <message>
+        <source>Last picture stored %1</source>
+        <translation>Última imagen guardada %1</translation>
+    </message>
+    <message>
+        <source>Storing failed since %1: %2</source>
+        <translation>Falla el guardado desde %1: %2</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,185 @@ SHA-256: %4</translation>
         <source>Mailto :</source>
         <translation>Correo a :</translation>
     </message>
+    <message>
+        <source>none: the password, then the SSH agent</source>
+        <translation>ninguno: contraseña, luego agente SSH</translation>
+    </message>
+    <message>
+        <source>Region :</source>
+        <translation>Región :</translation>
+    </message>
+    <message>
+        <source>Key file :</source>
+        <translation>Archivo clave :</translation>
+    </message>
+    <message>
+        <source>Protocol :</source>
+        <translation>Protocolo :</translation>
+    </message>
+    <message>
+        <source>Password / key passphrase :</source>
+        <translation>Contraseña / frase clave :</translation>
+    </message>
+    <message>
+        <source>Folder :</source>
+        <translation>Carpeta :</translation>
+    </message>
+    <message>
+        <source>Endpoint URL :</source>
+        <translation>URL de acceso :</translation>
+    </message>
+    <message>
+        <source>Access key id :</source>
+        <translation>ID de clave de acceso :</translation>
+    </message>
+    <message>
+        <source>Secret key :</source>
+        <translation>Clave secreta :</translation>
+    </message>
+    <message>
+        <source>Bucket/prefix :</source>
+        <translation>Bucket/prefijo :</translation>
+    </message>
+    <message>
+        <source>Object name :</source>
+        <translation>Nombre del objeto :</translation>
+    </message>
+    <message>
+        <source>Server URL :</source>
+        <translation>URL del servidor :</translation>
+    </message>
+    <message>
+        <source>Camera picture</source>
+        <translation>Imagen de la cámara</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Update every (seconds)</source>
+        <translation>Enviar cada (segundos)</translation>
+    </message>
+    <message>
+        <source>Update period arrows</source>
+        <translation>Flechas del intervalo de envío</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Last picture</source>
+        <translation>Última imagen</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Flechas del puerto</translation>
+    </message>
+    <message>
+        <source>FTP security</source>
+        <translation>Seguridad FTP</translation>
+    </message>
+    <message>
+        <source>Caption text</source>
+        <translation>Texto de la imagen</translation>
+    </message>
+    <message>
+        <source>Vertical caption position</source>
+        <translation>Posición vertical del texto</translation>
+    </message>
+    <message>
+        <source>Horizontal caption position</source>
+        <translation>Posición horizontal del texto</translation>
+    </message>
+    <message>
+        <source>Publishing enabled</source>
+        <translation>Publicación activada</translation>
+    </message>
+    <message>
+        <source>Surveillance enabled</source>
+        <translation>Vigilancia activada</translation>
+    </message>
+    <message>
+        <source>Perform</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>Sound file</source>
+        <translation>Archivo de sonido</translation>
+    </message>
+    <message>
+        <source>Choose the sound file</source>
+        <translation>Elegir el archivo de sonido</translation>
+    </message>
+    <message>
+        <source>Local folder</source>
+        <translation>Carpeta local</translation>
+    </message>
+    <message>
+        <source>Choose the local folder</source>
+        <translation>Elegir la carpeta local</translation>
+    </message>
+    <message>
+        <source>Last mail</source>
+        <translation>Último correo</translation>
+    </message>
+    <message>
+        <source>Whole picture (over 30 % changed)</source>
+        <translation>Imagen entera (más del 30 % cambia)</translation>
+    </message>
+    <message>
+        <source>People and objects</source>
+        <translation>Personas y objetos</translation>
+    </message>
+    <message>
+        <source>The smallest moving area that counts, in % of the picture</source>
+        <translation>La menor zona en movimiento que cuenta, en % de la imagen</translation>
+    </message>
+    <message>
+        <source>Ignore areas...</source>
+        <translation>Ignorar zonas...</translation>
+    </message>
+    <message>
+        <source>Smallest area :</source>
+        <translation>Zona mínima :</translation>
+    </message>
+    <message>
+        <source>Detect :</source>
+        <translation>Detectar :</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkCameraDialog</name>
+    <message>
+        <source>Network camera</source>
+        <translation>Cámara de red</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>
@@ -331,14 +576,6 @@ SHA-256: %4</translation>
     <message>
         <source>over %1 (%2)</source>
         <translation>mediante %1 (%2)</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Sujeto: %1
-Válido desde %2 hasta %3 (UTC)
-SHA-256: %4</translation>
     </message>
     <message>
         <source>
@@ -361,6 +598,20 @@ Confiable antes: </translation>
     <message>
         <source>The certificate of %1 is not trusted: trust it?</source>
         <translation>El certificado de %1 no es de confianza: ¿confiar en él?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Sujeto: %3
+Válido desde %4 hasta %5 (UTC)
+SHA-256: %6</translation>
     </message>
 </context>
 <context>
@@ -425,6 +676,10 @@ Gracias: Jonas Weber (pruebas), Ines Duarte (cámaras).</translation>
         <source>Windows Waveform (WAV) (*.wav)</source>
         <translation>Sonido Windows Waveform (WAV) (*.wav)</translation>
     </message>
+    <message>
+        <source>Add network camera...</source>
+        <translation>Añadir cámara de red...</translation>
+    </message>
 </context>
 <context>
     <name>TSmtpForm</name>
@@ -487,6 +742,18 @@ Gracias: Jonas Weber (pruebas), Ines Duarte (cámaras).</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Flechas del puerto</translation>
+    </message>
+    <message>
+        <source>Test outcome</source>
+        <translation>Resultado de la prueba</translation>
     </message>
 </context>
 <context>

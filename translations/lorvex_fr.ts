@@ -15,24 +15,22 @@
 <context>
     <name>CertificateQuestion</name>
     <message>
-        <source>The certificate of %1 has changed since you trusted it.
-
-</source>
-        <translation>Le certificat de %1 a changé depuis que vous lui avez fait confiance.
-
-</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Sujet : %1
-Valide du %2 au %3 (UTC)
-SHA-256 : %4</translation>
-    </message>
-    <message>
         <source>Trust this certificate for %1?</source>
         <translation>Faire confiance à ce certificat pour %1 ?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Sujet : %3
+Valide du %4 au %5 (UTC)
+SHA-256 : %6</translation>
     </message>
 </context>
 <context>
@@ -70,14 +68,17 @@ SHA-256 : %4</translation>
     </message>
 </context>
 <context>
+    <name>ErrorReportBoxes</name>
+    <message>
+        <source>This happened %1 times since this message appeared.</source>
+        <translation>Cela s'est produit %1 fois depuis l'apparition de ce message.</translation>
+    </message>
+</context>
+<context>
     <name>GstCapture</name>
     <message>
         <source>No picture from %1: %2</source>
         <translation>Pas d'image de %1 : %2</translation>
-    </message>
-    <message>
-        <source>the camera is not connected</source>
-        <translation>la caméra n'est pas branchée</translation>
     </message>
     <message>
         <source>the camera cannot be opened</source>
@@ -94,6 +95,71 @@ SHA-256 : %4</translation>
     <message>
         <source>the camera sends no frames</source>
         <translation>la caméra n'envoie aucune image</translation>
+    </message>
+    <message>
+        <source>authentication refused</source>
+        <translation>authentification refusée</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>introuvable</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>non connectée</translation>
+    </message>
+</context>
+<context>
+    <name>HostKeyQuestion</name>
+    <message>
+        <source>Trust this host key for %1?</source>
+        <translation>Faire confiance à cette clé d'hôte pour %1 ?</translation>
+    </message>
+    <message>
+        <source>The host key of %1 has changed since you trusted it.</source>
+        <translation>La clé d'hôte de %1 a changé depuis que vous lui avez fait confiance.</translation>
+    </message>
+    <message>
+        <source>Lorvex has not met %1 before: its host key is how it proves who it is.</source>
+        <translation>Lorvex ne connaît pas encore %1 : sa clé d'hôte est ce qui prouve son identité.</translation>
+    </message>
+    <message>
+        <source>%1
+Trust it only if the fingerprint below is the one the server's owner gives you.
+
+Key type: %2
+Fingerprint: %3</source>
+        <translation>%1
+Ne lui faites confiance que si l'empreinte ci-dessous est celle que vous donne le propriétaire du serveur.
+
+Type de clé : %2
+Empreinte : %3</translation>
+    </message>
+</context>
+<context>
+    <name>IgnoreAreasDialog</name>
+    <message>
+        <source>Ignore areas</source>
+        <translation>Zones ignorées</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle where motion does not count; right-click one to remove it.</source>
+        <translation>Tracez un rectangle là où le mouvement ne compte pas ; un clic droit dessus le supprime.</translation>
+    </message>
+</context>
+<context>
+    <name>LastStoreLine</name>
+    <message>
+        <source>Last picture stored %1</source>
+        <translation>Dernière image enregistrée %1</translation>
+    </message>
+    <message>
+        <source>Storing failed since %1: %2</source>
+        <translation>Échec de l'enregistrement depuis %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -321,6 +387,185 @@ SHA-256 : %4</translation>
         <source>Mailto :</source>
         <translation>Mail à :</translation>
     </message>
+    <message>
+        <source>none: the password, then the SSH agent</source>
+        <translation>aucun : mot de passe, puis agent SSH</translation>
+    </message>
+    <message>
+        <source>Region :</source>
+        <translation>Région :</translation>
+    </message>
+    <message>
+        <source>Key file :</source>
+        <translation>Fichier clé :</translation>
+    </message>
+    <message>
+        <source>Protocol :</source>
+        <translation>Protocole :</translation>
+    </message>
+    <message>
+        <source>Password / key passphrase :</source>
+        <translation>Mot de passe / phrase clé :</translation>
+    </message>
+    <message>
+        <source>Folder :</source>
+        <translation>Dossier :</translation>
+    </message>
+    <message>
+        <source>Endpoint URL :</source>
+        <translation>URL d'accès :</translation>
+    </message>
+    <message>
+        <source>Access key id :</source>
+        <translation>ID de clé d'accès :</translation>
+    </message>
+    <message>
+        <source>Secret key :</source>
+        <translation>Clé secrète :</translation>
+    </message>
+    <message>
+        <source>Bucket/prefix :</source>
+        <translation>Bucket/préfixe :</translation>
+    </message>
+    <message>
+        <source>Object name :</source>
+        <translation>Nom d'objet :</translation>
+    </message>
+    <message>
+        <source>Server URL :</source>
+        <translation>URL du serveur :</translation>
+    </message>
+    <message>
+        <source>Camera picture</source>
+        <translation>Image de la caméra</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Update every (seconds)</source>
+        <translation>Envoi toutes les (secondes)</translation>
+    </message>
+    <message>
+        <source>Update period arrows</source>
+        <translation>Flèches de la fréquence d'envoi</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Last picture</source>
+        <translation>Dernière image</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Flèches du port</translation>
+    </message>
+    <message>
+        <source>FTP security</source>
+        <translation>Sécurité FTP</translation>
+    </message>
+    <message>
+        <source>Caption text</source>
+        <translation>Texte de la légende</translation>
+    </message>
+    <message>
+        <source>Vertical caption position</source>
+        <translation>Position verticale de la légende</translation>
+    </message>
+    <message>
+        <source>Horizontal caption position</source>
+        <translation>Position horizontale de la légende</translation>
+    </message>
+    <message>
+        <source>Publishing enabled</source>
+        <translation>Publication activée</translation>
+    </message>
+    <message>
+        <source>Surveillance enabled</source>
+        <translation>Surveillance activée</translation>
+    </message>
+    <message>
+        <source>Perform</source>
+        <translation>Exécuter</translation>
+    </message>
+    <message>
+        <source>Sound file</source>
+        <translation>Fichier son</translation>
+    </message>
+    <message>
+        <source>Choose the sound file</source>
+        <translation>Choisir le fichier son</translation>
+    </message>
+    <message>
+        <source>Local folder</source>
+        <translation>Dossier local</translation>
+    </message>
+    <message>
+        <source>Choose the local folder</source>
+        <translation>Choisir le dossier local</translation>
+    </message>
+    <message>
+        <source>Last mail</source>
+        <translation>Dernier mail</translation>
+    </message>
+    <message>
+        <source>Whole picture (over 30 % changed)</source>
+        <translation>Image entière (plus de 30 % modifiée)</translation>
+    </message>
+    <message>
+        <source>People and objects</source>
+        <translation>Personnes et objets</translation>
+    </message>
+    <message>
+        <source>The smallest moving area that counts, in % of the picture</source>
+        <translation>La plus petite zone en mouvement qui compte, en % de l'image</translation>
+    </message>
+    <message>
+        <source>Ignore areas...</source>
+        <translation>Ignorer des zones...</translation>
+    </message>
+    <message>
+        <source>Smallest area :</source>
+        <translation>Plus petite zone :</translation>
+    </message>
+    <message>
+        <source>Detect :</source>
+        <translation>Détecter :</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkCameraDialog</name>
+    <message>
+        <source>Network camera</source>
+        <translation>Caméra réseau</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Nom d'utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>
@@ -331,14 +576,6 @@ SHA-256 : %4</translation>
     <message>
         <source>over %1 (%2)</source>
         <translation>via %1 (%2)</translation>
-    </message>
-    <message>
-        <source>Subject: %1
-Valid from %2 to %3 (UTC)
-SHA-256: %4</source>
-        <translation>Sujet : %1
-Valide du %2 au %3 (UTC)
-SHA-256 : %4</translation>
     </message>
     <message>
         <source>
@@ -361,6 +598,20 @@ Confiance jusqu'ici : </translation>
     <message>
         <source>The certificate of %1 is not trusted: trust it?</source>
         <translation>Le certificat de %1 n'est pas de confiance : lui faire confiance ?</translation>
+    </message>
+    <message>
+        <source>%1
+%2
+
+Subject: %3
+Valid from %4 to %5 (UTC)
+SHA-256: %6</source>
+        <translation>%1
+%2
+
+Sujet : %3
+Valide du %4 au %5 (UTC)
+SHA-256 : %6</translation>
     </message>
 </context>
 <context>
@@ -425,6 +676,10 @@ Merci : Jonas Weber (tests), Ines Duarte (caméras).</translation>
         <source>Windows Waveform (WAV) (*.wav)</source>
         <translation>Son Windows Waveform (WAV) (*.wav)</translation>
     </message>
+    <message>
+        <source>Add network camera...</source>
+        <translation>Ajouter une caméra réseau...</translation>
+    </message>
 </context>
 <context>
     <name>TSmtpForm</name>
@@ -487,6 +742,18 @@ Merci : Jonas Weber (tests), Ines Duarte (caméras).</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Port arrows</source>
+        <translation>Flèches du port</translation>
+    </message>
+    <message>
+        <source>Test outcome</source>
+        <translation>Résultat du test</translation>
     </message>
 </context>
 <context>

@@ -124,29 +124,29 @@ void MainFormControls::NameUnlabelledControls() {
   // Controls without a caption of their own are named for screen readers here; the others by
   // their captions (LabelFor).
   const std::pair<QWidget*, const char*> names[] = {
-      {VideoCap, "Camera picture"},
-      {ComboBoxDriver, "Camera"},
-      {EditRetry, "Update every (seconds)"},
-      {UpDownRetry, "Update period arrows"},
-      {LabelStatus, "Status"},
-      {LabelLastStore, "Last picture"},
-      {EditPort, "Port"},
-      {UpDownPort, "Port arrows"},
-      {ComboBoxFTPTls, "FTP security"},
-      {EditATxt, "Caption text"},
-      {ComboBox_y, "Vertical caption position"},
-      {ComboBox_x, "Horizontal caption position"},
-      {CheckBoxOnline, "Publishing enabled"},
-      {CheckBoxSurv, "Surveillance enabled"},
-      {EditIrcAc, "Perform"},
-      {EditSurvSoundPath, "Sound file"},
-      {ButtonSurvSound, "Choose the sound file"},
-      {EditSurvLocalPath, "Local folder"},
-      {ButtonSurvLocalPath, "Choose the local folder"},
-      {LabelLastMail, "Last mail"},
+      {VideoCap, QT_TRANSLATE_NOOP("MainFormControls", "Camera picture")},
+      {ComboBoxDriver, QT_TRANSLATE_NOOP("MainFormControls", "Camera")},
+      {EditRetry, QT_TRANSLATE_NOOP("MainFormControls", "Update every (seconds)")},
+      {UpDownRetry, QT_TRANSLATE_NOOP("MainFormControls", "Update period arrows")},
+      {LabelStatus, QT_TRANSLATE_NOOP("MainFormControls", "Status")},
+      {LabelLastStore, QT_TRANSLATE_NOOP("MainFormControls", "Last picture")},
+      {EditPort, QT_TRANSLATE_NOOP("MainFormControls", "Port")},
+      {UpDownPort, QT_TRANSLATE_NOOP("MainFormControls", "Port arrows")},
+      {ComboBoxFTPTls, QT_TRANSLATE_NOOP("MainFormControls", "FTP security")},
+      {EditATxt, QT_TRANSLATE_NOOP("MainFormControls", "Caption text")},
+      {ComboBox_y, QT_TRANSLATE_NOOP("MainFormControls", "Vertical caption position")},
+      {ComboBox_x, QT_TRANSLATE_NOOP("MainFormControls", "Horizontal caption position")},
+      {CheckBoxOnline, QT_TRANSLATE_NOOP("MainFormControls", "Publishing enabled")},
+      {CheckBoxSurv, QT_TRANSLATE_NOOP("MainFormControls", "Surveillance enabled")},
+      {EditIrcAc, QT_TRANSLATE_NOOP("MainFormControls", "Perform")},
+      {EditSurvSoundPath, QT_TRANSLATE_NOOP("MainFormControls", "Sound file")},
+      {ButtonSurvSound, QT_TRANSLATE_NOOP("MainFormControls", "Choose the sound file")},
+      {EditSurvLocalPath, QT_TRANSLATE_NOOP("MainFormControls", "Local folder")},
+      {ButtonSurvLocalPath, QT_TRANSLATE_NOOP("MainFormControls", "Choose the local folder")},
+      {LabelLastMail, QT_TRANSLATE_NOOP("MainFormControls", "Last mail")},
   };
   for (const auto& [control, name] : names)
-    control->setAccessibleName(QString::fromLatin1(name));
+    control->setAccessibleName(tr(name));
 }
 
 void MainFormControls::BuildLorvexPage(QWidget* page) {
@@ -382,22 +382,22 @@ void MainFormControls::BuildExtraPage(QWidget* page) {
 // How motion is told from noise and light, below the surveillance group's other rows.
 void MainFormControls::BuildDetectionRows(QGridLayout* surv) {
   ComboBoxSurvDetect = MakeList("ComboBoxSurvDetect",
-                                {QStringLiteral("Whole picture (over 30 % changed)"),
-                                 QStringLiteral("People and objects")},
+                                {tr("Whole picture (over 30 % changed)"),
+                                 tr("People and objects")},
                                 GroupBoxSurv);
   ComboBoxSurvDetect->setCurrentIndex(0);
   EditSurvMinArea = MakeEdit("EditSurvMinArea", QStringLiteral("0.3"), GroupBoxSurv);
   EditSurvMinArea->setMaximumWidth(60);
-  EditSurvMinArea->setToolTip(QStringLiteral("The smallest moving area that counts, in % of the picture"));
+  EditSurvMinArea->setToolTip(tr("The smallest moving area that counts, in % of the picture"));
   ButtonSurvIgnore =
-      Named(new QPushButton(QStringLiteral("Ignore areas..."), GroupBoxSurv), "ButtonSurvIgnore");
+      Named(new QPushButton(tr("Ignore areas..."), GroupBoxSurv), "ButtonSurvIgnore");
   auto* sensitivity = new QHBoxLayout;
-  sensitivity->addWidget(LabelFor(QStringLiteral("Smallest area :"), EditSurvMinArea));
+  sensitivity->addWidget(LabelFor(tr("Smallest area :"), EditSurvMinArea));
   sensitivity->addWidget(EditSurvMinArea);
   sensitivity->addWidget(MakeLabel(QStringLiteral("%"), GroupBoxSurv));
   sensitivity->addStretch();
   sensitivity->addWidget(ButtonSurvIgnore);
-  surv->addWidget(LabelFor(QStringLiteral("Detect :"), ComboBoxSurvDetect), 5, 0);
+  surv->addWidget(LabelFor(tr("Detect :"), ComboBoxSurvDetect), 5, 0);
   surv->addWidget(ComboBoxSurvDetect, 5, 1, 1, 2);
   surv->addLayout(sensitivity, 6, 0, 1, 3);
 }

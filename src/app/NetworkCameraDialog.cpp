@@ -12,7 +12,7 @@ NetworkCameraDialog::NetworkCameraDialog(const NetworkCamera* existing, QWidget*
       user_(new QLineEdit(this)),
       password_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("NetworkCameraDialog"));
-  setWindowTitle(QStringLiteral("Network camera"));
+  setWindowTitle(tr("Network camera"));
   name_->setObjectName(QStringLiteral("EditCameraName"));
   url_->setObjectName(QStringLiteral("EditCameraURL"));
   url_->setPlaceholderText(QStringLiteral("rtsp://, http://, file://"));
@@ -27,7 +27,7 @@ NetworkCameraDialog::NetworkCameraDialog(const NetworkCamera* existing, QWidget*
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   if (existing) {
-    QPushButton* remove = buttons->addButton(QStringLiteral("Remove"), QDialogButtonBox::DestructiveRole);
+    QPushButton* remove = buttons->addButton(tr("Remove"), QDialogButtonBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("ButtonRemoveCamera"));
     connect(remove, &QPushButton::clicked, this, [this] { done(Removed); });
   }
@@ -39,10 +39,10 @@ NetworkCameraDialog::NetworkCameraDialog(const NetworkCamera* existing, QWidget*
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* form = new QFormLayout(this);
-  form->addRow(QStringLiteral("Name"), name_);
-  form->addRow(QStringLiteral("URL"), url_);
-  form->addRow(QStringLiteral("User name"), user_);
-  form->addRow(QStringLiteral("Password"), password_);
+  form->addRow(tr("Name"), name_);
+  form->addRow(tr("URL"), url_);
+  form->addRow(tr("User name"), user_);
+  form->addRow(tr("Password"), password_);
   form->addRow(buttons);
 }
 

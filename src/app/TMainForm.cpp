@@ -249,7 +249,7 @@ void TMainForm::FillCameraList(const QStringList& drivers) {
   const QSignalBlocker unchosen(ComboBoxDriver);
   ComboBoxDriver->clear();
   ComboBoxDriver->addItems(drivers);
-  ComboBoxDriver->addItem(QStringLiteral("Add network camera..."));
+  ComboBoxDriver->addItem(tr("Add network camera..."));
   ComboBoxDriver->setCurrentIndex(capture->DriverIndex());
 }
 

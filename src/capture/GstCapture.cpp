@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString NotConnected = QStringLiteral("not connected");
+const char* const NotConnected = QT_TRANSLATE_NOOP("GstCapture", "not connected");
 
 QSize SampleSize(GstSample* sample) {
   GstVideoInfo info;
@@ -104,7 +104,7 @@ void GstCapture::StartVideoPreview() {
   if (chosenName_.isEmpty())
     throw ENoDriverException();
   if (driverIndex_ < 0) {
-    Lose(NotConnected);
+    Lose(tr(NotConnected));
     return;
   }
   if (!Connect()) {
@@ -200,7 +200,7 @@ void GstCapture::DeviceListChanged() {
 void GstCapture::Reconnect() {
   ListCaptureDrivers();
   if (driverIndex_ < 0) {
-    Lose(NotConnected);
+    Lose(tr(NotConnected));
   } else if (!Connect()) {
     Lose(tr("the camera cannot be opened"));
   } else {

@@ -1,5 +1,6 @@
 #include "LastStoreLine.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -12,11 +13,11 @@ QString Clock(const QTime& at) {
 
 void LastStoreLine::Stored(const QTime& at) {
   failingSince_.reset();
-  label_->setText(QStringLiteral("Last picture stored %1").arg(Clock(at)));
+  label_->setText(QCoreApplication::translate("LastStoreLine", "Last picture stored %1").arg(Clock(at)));
 }
 
 void LastStoreLine::Failed(const QTime& at, const QString& reason) {
   if (!failingSince_)
     failingSince_ = at;
-  label_->setText(QStringLiteral("Storing failed since %1: %2").arg(Clock(*failingSince_), reason));
+  label_->setText(QCoreApplication::translate("LastStoreLine", "Storing failed since %1: %2").arg(Clock(*failingSince_), reason));
 }

@@ -10,9 +10,9 @@ IgnoreAreasDialog::IgnoreAreasDialog(const QImage& picture, const QList<QRectF>&
                                      QWidget* parent)
     : QDialog(parent), picture_(new IgnoreAreasPicture(picture, areas, this)) {
   setObjectName(QStringLiteral("IgnoreAreasDialog"));
-  setWindowTitle(QStringLiteral("Ignore areas"));
+  setWindowTitle(tr("Ignore areas"));
   auto* hint = new QLabel(
-      QStringLiteral("Drag a rectangle where motion does not count; right-click one to remove it."),
+      tr("Drag a rectangle where motion does not count; right-click one to remove it."),
       this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

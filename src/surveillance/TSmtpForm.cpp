@@ -93,9 +93,9 @@ TSmtpForm::TSmtpForm(QString settingsFile, QWidget* parent)
   auto* enter = new EnterKeyClicks(this);
   ButtonOk->installEventFilter(enter);
   ButtonTest->installEventFilter(enter);
-  EditSMTPPort->setAccessibleName(QStringLiteral("Port"));
-  UpDownSMTPPort->setAccessibleName(QStringLiteral("Port arrows"));
-  LabelTestOutcome->setAccessibleName(QStringLiteral("Test outcome"));
+  EditSMTPPort->setAccessibleName(tr("Port"));
+  UpDownSMTPPort->setAccessibleName(tr("Port arrows"));
+  LabelTestOutcome->setAccessibleName(tr("Test outcome"));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(LabelFor(tr("Mail from :"), EditMailFrom), 0, 0);

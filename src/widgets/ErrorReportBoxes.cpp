@@ -31,7 +31,7 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
     if (QMessageBox* open = entry->box) {
       ++entry->count;
       open->setText(text);
-      open->setInformativeText(QStringLiteral("This happened %1 times since this message appeared.")
+      open->setInformativeText(tr("This happened %1 times since this message appeared.")
                                    .arg(entry->count));
       // Its box may lie behind a window by now: the repeat brings it to the front.
       open->raise();

@@ -10,12 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include "CaptionFontDialog.h"
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "NetworkCameraDialog.h"
 #include "TAboutForm.h"
 #include "TMainForm.h"
 #include "TSmtpForm.h"
@@ -72,9 +74,16 @@ QStringList CutOff(const QWidget* window) {
       if (!label->text().isEmpty() && !fits)
         note(label, label->text());
     } else if (const auto* push = qobject_cast<const QPushButton*>(control)) {
-      // The style's least width for a push button is no part of its text.
-      const int margin = push->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push);
-      if (push->fontMetrics().horizontalAdvance(push->text()) + 2 * margin > push->width())
+      // Within the part of the button the style draws its text in (the style's least width for
+      // a push button is no part of its text).
+      QStyleOptionButton option;
+      option.initFrom(push);
+      if (push->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+      if (push->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+      const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+      if (push->fontMetrics().horizontalAdvance(push->text()) > contents.width())
         note(push, push->text());
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
       if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
@@ -98,23 +107,29 @@ QStringList CutOff(const QWidget* window) {
   return cut;
 }
 
-// Every page of the main window in turn, then the SMTP, About and caption font dialogs, checked
-// and pictured.
+// Every page of the main window in turn with each publishing protocol's captions, then the SMTP,
+// About, caption font and network camera dialogs, checked and pictured.
 QStringList CutOffInEveryWindow(TMainForm& form, TSmtpForm& smtp, TAboutForm& about,
                                 CaptionFontDialog& font, const QString& language) {
   QStringList cut;
   form.show();
-  for (int page = 0; page < form.PageControl->count(); ++page) {
-    form.PageControl->setCurrentIndex(page);
-    QApplication::processEvents();
-    cut << CutOff(&form);
-    if (!qEnvironmentVariableIsEmpty("LORVEX_SCREENSHOTS"))
-      form.grab().save(qEnvironmentVariable("LORVEX_SCREENSHOTS") +
-                       QStringLiteral("/%1-main-%2.png").arg(language).arg(page));
+  for (int protocol = 0; protocol < form.ComboBoxProtocol->count(); ++protocol) {
+    form.ComboBoxProtocol->setCurrentIndex(protocol);
+    for (int page = 0; page < form.PageControl->count(); ++page) {
+      form.PageControl->setCurrentIndex(page);
+      QApplication::processEvents();
+      cut << CutOff(&form);
+      if (!qEnvironmentVariableIsEmpty("LORVEX_SCREENSHOTS"))
+        form.grab().save(qEnvironmentVariable("LORVEX_SCREENSHOTS") +
+                         QStringLiteral("/%1-main-%2-%3.png").arg(language).arg(page).arg(protocol));
+    }
   }
+  form.ComboBoxProtocol->setCurrentIndex(0);
+  const NetworkCamera camera{QStringLiteral("Garden"), QStringLiteral("rtsp://192.0.2.7/live"), {}, {}};
+  NetworkCameraDialog cameraDialog(&camera);
   font.setObjectName(QStringLiteral("CaptionFontDialog"));
   for (QWidget* dialog : {static_cast<QWidget*>(&smtp), static_cast<QWidget*>(&about),
-                          static_cast<QWidget*>(&font)}) {
+                          static_cast<QWidget*>(&font), static_cast<QWidget*>(&cameraDialog)}) {
     dialog->show();
     QApplication::processEvents();
     cut << CutOff(dialog);
@@ -134,15 +149,19 @@ struct Language {
   QString aboutButton;  // the About dialog
   QString fontTitle;    // the caption font dialog
   QString qtCancel;     // Qt's own standard buttons
+  QString addCamera;    // the camera list's last entry
 };
 
 const QList<Language> Languages = {
     {"de", "de_DE.UTF-8", QStringLiteral(" FTP-Konto "), QStringLiteral("SMTP-Einstellungen"),
-     QStringLiteral("OK"), QStringLiteral("Schrift"), QStringLiteral("Abbrechen")},
+     QStringLiteral("OK"), QStringLiteral("Schrift"), QStringLiteral("Abbrechen"),
+     QStringLiteral("Netzwerkkamera hinzufügen...")},
     {"fr", "fr_FR.UTF-8", QStringLiteral(" Compte FTP "), QStringLiteral("Réglages SMTP"),
-     QStringLiteral("OK"), QStringLiteral("Police"), QStringLiteral("Annuler")},
+     QStringLiteral("OK"), QStringLiteral("Police"), QStringLiteral("Annuler"),
+     QStringLiteral("Ajouter une caméra réseau...")},
     {"es", "es_ES.UTF-8", QStringLiteral(" Cuenta FTP "), QStringLiteral("Configuración SMTP"),
-     QStringLiteral("Aceptar"), QStringLiteral("Fuente"), QStringLiteral("Cancelar")},
+     QStringLiteral("Aceptar"), QStringLiteral("Fuente"), QStringLiteral("Cancelar"),
+     QStringLiteral("Añadir cámara de red...")},
 };
 
 QByteArray SettingsAfterARun(const FormEnvironment& environment) {
@@ -191,6 +210,8 @@ TEST(Translations, EachLanguageShowsItsTextsAndEveryTextFitsItsControl) {
     CaptionFontDialog font(form.state.CaptionFont, nullptr);
     EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, font, QStringLiteral("en")), QStringList());
     EXPECT_EQ(form.GroupBoxFTP->title(), QStringLiteral(" FTP Account "));
+    EXPECT_EQ(form.ComboBoxDriver->itemText(form.ComboBoxDriver->count() - 1),
+              QStringLiteral("Add network camera..."));
   }
   for (const Language& language : Languages) {
     DesktopLanguage desktop(language.language, language.locale);
@@ -203,6 +224,7 @@ TEST(Translations, EachLanguageShowsItsTextsAndEveryTextFitsItsControl) {
     const QString name = QString::fromLatin1(language.language);
     EXPECT_EQ(CutOffInEveryWindow(form, smtp, about, font, name), QStringList()) << name.toStdString();
     EXPECT_EQ(form.GroupBoxFTP->title(), language.ftpGroup);
+    EXPECT_EQ(form.ComboBoxDriver->itemText(form.ComboBoxDriver->count() - 1), language.addCamera);
     EXPECT_EQ(smtp.windowTitle(), language.smtpTitle);
     EXPECT_EQ(about.ButtonClose->text(), language.aboutButton);
     EXPECT_EQ(font.windowTitle(), language.fontTitle);
@@ -224,4 +246,17 @@ TEST(Translations, TheSettingsFileWrittenInEachLanguageEqualsTheEnglishOne) {
     FormEnvironment environment;
     EXPECT_EQ(SettingsAfterARun(environment), expected) << language.language.constData();
   }
+}
+
+// The check itself: a button narrower than its text is noted, one as wide as Qt makes it is not.
+TEST(Translations, AButtonNarrowerThanItsTextIsNoted) {
+  QWidget window;
+  auto* narrow = new QPushButton(QStringLiteral("Ignore areas..."), &window);
+  auto* fitting = new QPushButton(QStringLiteral("Ignore areas..."), &window);
+  narrow->setObjectName(QStringLiteral("Narrow"));
+  narrow->setGeometry(0, 0, narrow->fontMetrics().horizontalAdvance(narrow->text()), 30);
+  fitting->setGeometry(QRect(QPoint(0, 40), fitting->sizeHint()));
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(CutOff(&window), QStringList{QStringLiteral("QPushButton Narrow: Ignore areas...")});
 }
