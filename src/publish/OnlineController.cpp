@@ -145,10 +145,11 @@ void OnlineController::GoOnline() {
 
 void OnlineController::Connect(const QString& host) {
   const std::shared_ptr<PublishingTarget> target = state_.Target;
-  const std::stop_source stop;
+  std::stop_source stop;
   job_.Start(
       [this, target, stop] {
-        // A stopped wait leaves the client to the goodbye still on it; the end is dropped anyway.
+        // The session before may still be saying goodbye on the same FTP client. A stopped wait
+        // leaves the client to it; the end of a stopped run is dropped anyway.
         if (closer_.AwaitClosed(stop.get_token()))
           target->Connect();
       },
