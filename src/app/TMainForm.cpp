@@ -345,9 +345,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   // A close request also ends the network work under way at once, and answers an open
-  // certificate question No; the closing goes on from there.
-  online->CancelGoingOnline();
-  uploads->CancelUploadWorker();
+  // certificate question No; the closing goes on from there while the server gets our goodbye.
+  online->EndSession();
   emit Closed();
 }
 
@@ -388,10 +387,7 @@ SurveillanceControls TMainForm::SurveillanceGroup() const {
 }
 
 void TMainForm::FormDestroy() {
-  online->CancelGoingOnline();
-  uploads->CancelUploadWorker();
-  if (state.Target)
-    state.Target->Disconnect();
+  online->EndSession();
   TimerSurv->stop();
   mail->StopMail();
   tray->Remove();

@@ -5,13 +5,17 @@
 #include "PublishLog.h"
 
 FtpTarget::FtpTarget(const PublishAccount& account, FtpClient& ftp) : account_(account), ftp_(ftp) {
-  // A line break in any of these would inject an FTP command.
-  ftp_.SetServer(account.host.toStdString(), account.port, account.user.toStdString(),
-                 account.password.toStdString());
+  // A line break in any of these would inject an FTP command. The client is left alone until
+  // Connect: the previous session may still be saying goodbye on it.
+  RequireOneLine(account.host.toStdString(), "FTP host");
+  RequireOneLine(account.user.toStdString(), "FTP user name");
+  RequireOneLine(account.password.toStdString(), "FTP password");
   RequireOneLine(account.path.toStdString(), "FTP path");
 }
 
 void FtpTarget::Connect() {
+  ftp_.SetServer(account_.host.toStdString(), account_.port, account_.user.toStdString(),
+                 account_.password.toStdString());
   ftp_.SetSecurity(static_cast<FtpClient::Tls>(std::max(0, account_.tls)),
                    TrustedFor(account_.trustedCertificate, account_.host).toStdString());
   ftp_.SetPassive(account_.passive);

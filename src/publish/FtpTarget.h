@@ -8,6 +8,7 @@
 class FtpTarget final : public PublishingTarget {
 public:
   // A line break in the host, user, password or path is refused here, before anything is sent.
+  // The client is taken over at Connect, once the session before has ended on it.
   FtpTarget(const PublishAccount& account, FtpClient& ftp);
 
   void Connect() override;

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <stop_token>
+#include <utility>
 
 #include "CertificateQuestion.h"
 #include "Connectivity.h"
@@ -79,12 +81,16 @@ void OnlineController::ShowGoingOnline(bool going) {
 }
 
 void OnlineController::StopPublishing() {
+  EndSession();
+  controls_.TimerRetry->stop();
+  qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
+}
+
+void OnlineController::EndSession() {
   CancelGoingOnline();
   cycle_.CancelUploadWorker();
   if (state_.Target)
-    state_.Target->Disconnect();
-  controls_.TimerRetry->stop();
-  qCInfo(PublishLog).noquote() << "Offline from" << ServerName();
+    closer_.Close(std::exchange(state_.Target, nullptr));
 }
 
 void OnlineController::CancelGoingOnline() {
@@ -139,8 +145,19 @@ void OnlineController::GoOnline() {
 
 void OnlineController::Connect(const QString& host) {
   const std::shared_ptr<PublishingTarget> target = state_.Target;
-  job_.Start([target] { target->Connect(); }, [target] { target->Abort(); },
-             [this, host](std::exception_ptr error) { Connected(host, error); });
+  std::stop_source stop;
+  job_.Start(
+      [this, target, stop] {
+        // The session before may still be saying goodbye on the same FTP client. A stopped wait
+        // leaves the client to it; the end of a stopped run is dropped anyway.
+        if (closer_.AwaitClosed(stop.get_token()))
+          target->Connect();
+      },
+      [target, stop]() mutable {
+        stop.request_stop();
+        target->Abort();
+      },
+      [this, host](std::exception_ptr error) { Connected(host, error); });
 }
 
 void OnlineController::Connected(const QString& host, std::exception_ptr error) {
@@ -202,7 +219,7 @@ void OnlineController::AskToTrustServer(const QString& host, std::exception_ptr 
 }
 
 void OnlineController::ConnectTrusted(const QString& host) {
-  state_.Target->Disconnect();
+  closer_.Close(std::exchange(state_.Target, nullptr));
   try {
     state_.Target = MakePublishingTarget(Account(), ftp_);
   } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "PublishAccount.h"
 #include "PublishControls.h"
+#include "SessionCloser.h"
 #include "WorkerJob.h"
 
 class Connectivity;
@@ -19,7 +20,9 @@ struct PublishState;
 // Turns publishing on and off as CheckBoxOnline says: connects and logs in to the server of the
 // chosen protocol, opens the path and starts the upload cycle, or stops it all; retries every two
 // seconds while there is no internet connection. The login and the opening of the path run on a
-// worker; the box cannot be turned over until going online has ended one way or the other.
+// worker; the box cannot be turned over until going online has ended one way or the other. Going
+// offline hands the session's goodbye to a thread of its own; the next going online waits for it
+// there, since an FTP session goes through the window's one client.
 class OnlineController {
 public:
   OnlineController(const PublishControls& controls, PublishState& state, FtpClient& ftp,
@@ -30,6 +33,9 @@ public:
   // Ends a going online under way at once, as if the certificate question were answered No,
   // without touching the box.
   void CancelGoingOnline();
+  // Ends going online, the upload under way and the session, without waiting for the server;
+  // the goodbye gets a short while more when this object is destroyed.
+  void EndSession();
   // From the tick of the box until online, or until it failed.
   bool GoingOnline() const { return goingOnline_; }
 
@@ -61,6 +67,7 @@ private:
   FtpClient& ftp_;
   Connectivity& connectivity_;
   UploadCycle& cycle_;
+  SessionCloser closer_;  // outlives job_, whose work may be waiting for it
   WorkerJob job_;
   QPointer<QMessageBox> question_;
   bool goingOnline_ = false;

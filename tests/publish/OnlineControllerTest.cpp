@@ -5,6 +5,9 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 
 #include "TestCertificates.h"
@@ -17,7 +20,9 @@ using OnlineControllerTest = PublishFixture;
 }  // namespace
 
 TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
+  qputenv("LORVEX_FTP_LOG", "1");  // the server prints every command it reads, and each session's end
   PyFtpd ftpd;
+  qunsetenv("LORVEX_FTP_LOG");
   ASSERT_TRUE(QDir(ftpd.root.path()).mkdir(QStringLiteral("cam")));
   Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/cam"));
   form.EditFTPFilename->clear();
@@ -39,12 +44,54 @@ TEST_F(OnlineControllerTest, GoesOnlineAndOfflineWithTheAccount) {
   EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
   EXPECT_TRUE(HasWindowColor(form.EditFTPHost));
   EXPECT_FALSE(form.TimerRetry->isActive());
-  EXPECT_FALSE(form.FTP->Connected());
+  EXPECT_TRUE(ftpd.server.WaitForOutput(QStringLiteral("<- QUIT"), 10000));
 
   ASSERT_TRUE(TickOnline(form));  // a second going online names a fresh upload file
   EXPECT_EQ(form.state.UploadFile, environment.TempDir() + QStringLiteral("thread2webcam.jpg"));
   form.CheckBoxOnline->setChecked(false);
   EXPECT_EQ(errors.messages, NoDriverMessage);
+}
+
+// After an interrupted store, going offline removes our unfinished file and says goodbye on a
+// thread of its own: against a server that never answers, the window's event loop keeps turning,
+// and ticking again logs in anew once that goodbye is over, never on the same client beside it.
+TEST_F(OnlineControllerTest, GoingOfflineNeverWaitsForTheServersGoodbye) {
+  ScriptedFtp server(QStringLiteral("slowbye"));
+  Account(server.server.Port(), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("/"));
+  ASSERT_TRUE(TickOnline(form));
+  snapshot.picture = QByteArray(5000, 'j');
+  form.uploads->TimerRetryTimer();
+  const QRegularExpression stored(QStringLiteral("STOR (\\.webcam\\.jpg\\.[0-9a-f]{8}\\.part) 5000"));
+  ASSERT_TRUE(server.server.WaitForOutput(stored, 10000));  // the final reply never comes
+  const QString temporary = stored.match(server.server.Output()).captured(1);
+
+  QElapsedTimer clock;
+  qint64 lastBeat = 0;
+  qint64 longestGap = 0;
+  QTimer beat;
+  beat.setInterval(50);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
+    lastBeat = clock.elapsed();
+  });
+  clock.start();
+  beat.start();
+
+  form.CheckBoxOnline->setChecked(false);
+  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_EQ(Status(), QStringLiteral("Currently Offline, Updated 0 times - Total uploaded : 0.00 kb"));
+  EXPECT_TRUE(server.server.WaitForOutput(QStringLiteral("DELE ") + temporary + QStringLiteral("\nQUIT"), 10000))
+      << server.server.Output().toStdString();
+
+  // The goodbye still waits for the server's answer while the box is ticked again.
+  const qint64 ticked = clock.elapsed();
+  ASSERT_TRUE(TickOnline(form));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Online since "))) << Status().toStdString();
+  EXPECT_GE(clock.elapsed() - ticked, 1000);  // after the goodbye's own limit ran out, not beside it
+  EXPECT_EQ(server.server.Output().count(QStringLiteral("CWD /")), 2);
+  QTest::qWait(300);
+  EXPECT_LT(longestGap, 300);
+  form.CheckBoxOnline->setChecked(false);
 }
 
 TEST_F(OnlineControllerTest, AnEmptyUserNameLogsInAsGuest) {
@@ -56,19 +103,31 @@ TEST_F(OnlineControllerTest, AnEmptyUserNameLogsInAsGuest) {
 }
 
 TEST_F(OnlineControllerTest, AFailedConnectionUnticksTheBox) {
+  qputenv("LORVEX_FTP_LOG", "1");  // the server prints every command it reads, and each session's end
   PyFtpd ftpd;
+  qunsetenv("LORVEX_FTP_LOG");
   const std::pair<QString, QString> cases[] = {
       {QStringLiteral("wrong"), QStringLiteral("/")},               // refused login
       {QStringLiteral("s3cret"), QStringLiteral("/no/such/path")},  // refused CWD
   };
+  int attempts = 0;
   for (const auto& [password, path] : cases) {
+    ++attempts;
     Account(ftpd.server.Port(), QStringLiteral("webcam"), password, path);
     ASSERT_TRUE(TickOnline(form));
     EXPECT_FALSE(form.CheckBoxOnline->isChecked());
     EXPECT_EQ(Status(), QStringLiteral("Connection to 127.0.0.1 has failed."));
     EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
     EXPECT_FALSE(form.TimerRetry->isActive());
-    EXPECT_FALSE(form.FTP->Connected());
+    // Every session the server had has ended (its port probe's among them).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QString output = ftpd.server.Output();
+          return output.count(QStringLiteral("FTP session closed")) == attempts + 1 &&
+                 output.count(QStringLiteral("FTP session opened")) == attempts + 1;
+        },
+        10000))
+        << ftpd.server.Output().toStdString();
   }
   EXPECT_EQ(form.state.OnlineCount, 0);  // failed attempts name no upload file
   EXPECT_TRUE(form.state.OnlineSinceText.startsWith(QStringLiteral("Online since ")));  // CWD case

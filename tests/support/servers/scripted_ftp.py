@@ -8,6 +8,7 @@ usage: scripted_ftp.py MODE
   426       takes a STOR, then answers 426 followed by 226
   lone426   takes a STOR, then answers 426 and nothing more
   stall     takes a STOR and its data, then never sends the final reply
+  slowbye   as stall, but goes on reading: every later command is printed and never answered
   slowlogin greets only after 1.5 s, then behaves
   endless   answers USER with a multi-line reply that never ends
   drip      sends its greeting one byte at a time, a byte every 0.2 s, never ending the line
@@ -83,6 +84,9 @@ def serve(conn, mode):
     passive = None
     renaming = None
     for line in lines(conn):
+        if mode == "slowbye" and stored:
+            print(line, flush=True)
+            continue
         command, _, argument = line.partition(" ")
         command = command.upper()
         if command == "USER" and mode == "endless":
@@ -149,6 +153,8 @@ def serve(conn, mode):
             stored.add(argument)
             if mode == "stall":
                 threading.Event().wait()
+            if mode == "slowbye":
+                continue
             if mode in ("426", "lone426"):
                 send("426 connection closed; transfer aborted")
             if mode != "lone426":
