@@ -1,4 +1,5 @@
 #include "PublishFixture.h"
+#include "QuestionAnswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,40 +184,6 @@ TEST_F(OnlineControllerTest, WithoutInternetItRetriesEveryTwoSeconds) {
   EXPECT_TRUE(form.GroupBoxFTP->isEnabled());
 }
 
-namespace {
-
-struct Question {
-  bool shown = false;
-  QString text;
-  QString details;
-  bool defaultNo = false;
-};
-
-QMessageBox* OpenQuestion() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
-      return qobject_cast<QMessageBox*>(window);
-  return nullptr;
-}
-
-// Clicks the button of the next question box once it shows, keeping its texts. Stopped when the
-// returned timer is deleted.
-std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
-  auto timer = std::make_unique<QTimer>();
-  QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
-    auto* box = OpenQuestion();
-    if (!box)
-      return;
-    timer->stop();
-    seen = {true, box->text(), box->informativeText(),
-            box->defaultButton() == box->button(QMessageBox::No)};
-    box->button(button)->click();
-  });
-  timer->start(20);
-  return timer;
-}
-
-}  // namespace
 
 // Going online to a server whose certificate the system does not trust asks the user: No fails
 // the connection with the reason in the tooltip; Yes keeps the fingerprint for the host and goes

@@ -1,4 +1,5 @@
 #include "PublishFixture.h"
+#include "QuestionAnswer.h"
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -84,33 +85,6 @@ private:
   QStringList removed_;
 };
 
-struct Question {
-  bool shown = false;
-  QString text;
-  QString details;
-};
-
-QMessageBox* OpenQuestion() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->objectName() == QStringLiteral("QuestionBox") && window->isVisible())
-      return qobject_cast<QMessageBox*>(window);
-  return nullptr;
-}
-
-// Clicks the button of the next host key or certificate question once it shows, keeping its texts.
-std::unique_ptr<QTimer> AnswerQuestion(QMessageBox::StandardButton button, Question& seen) {
-  auto timer = std::make_unique<QTimer>();
-  QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), button, &seen] {
-    auto* box = OpenQuestion();
-    if (!box)
-      return;
-    timer->stop();
-    seen = {true, box->text(), box->informativeText()};
-    box->button(button)->click();
-  });
-  timer->start(20);
-  return timer;
-}
 
 // Distinct pictures of distinct sizes, large enough to take several writes each.
 QList<QByteArray> Pictures() {
