@@ -20,12 +20,13 @@ for size in 16 22 24 32 48 64 128 256; do
   test -f "$work/content/usr/share/icons/hicolor/${size}x${size}/apps/lorvex.png"
 done
 test -f "$work/content/usr/share/icons/hicolor/scalable/apps/lorvex.svg"
-test -f "$work/content/usr/share/man/man1/lorvex.1.gz"
 test -f "$work/content/usr/share/doc/lorvex/copyright"
-# The manual page reads without a complaint from man.
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$work/content/usr/share/man/man1/lorvex.1.gz" \
-  2>"$work/man.err" >/dev/null
-if [ -s "$work/man.err" ]; then cat "$work/man.err"; exit 1; fi
+# Each program's manual page is there and reads without a complaint from man.
+for page in lorvex lorvex-replay; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$work/content/usr/share/man/man1/$page.1.gz" \
+    2>"$work/man.err" >/dev/null
+  if [ -s "$work/man.err" ]; then cat "$work/man.err"; exit 1; fi
+done
 
 if [ "$(id -u)" -ne 0 ] || ! command -v mmdebstrap >/dev/null; then
   echo "SKIPPED: the install into a fresh Debian 12 root needs root and mmdebstrap"
