@@ -435,7 +435,11 @@ TEST(VirtualCamera, UnplugAndPlugCyclesLeaveNothingBehind) {
   const ProcessCounts last = CountProcess();
   EXPECT_NEAR(last.openFiles, first.openFiles, 2);
   EXPECT_NEAR(last.threads, first.threads, 2);
+  // AddressSanitizer holds freed memory in its quarantine (256 MB), so the resident size says
+  // nothing there; the leak check at exit speaks for memory instead.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(last.rssKiB - first.rssKiB, 5 * 1024);
+#endif
 }
 
 // PipeWire stopped and started afresh while publishing (a package upgrade, a new session): the
