@@ -62,6 +62,8 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; kill -KILL "${program:-}" 2>/dev/null || true' EXIT
 export DISPLAY=:71 XDG_RUNTIME_DIR=/tmp/runtime HOME=/tmp/home
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$HOME"
+# A program started before the X server listens ends at once (no display to show on).
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 lorvex >/tmp/lorvex.log 2>&1 &
 program=$!
 # The first start scans GStreamer's plugins, which takes a while on a busy machine.
@@ -70,7 +72,7 @@ for _ in $(seq 240); do
   if xwininfo -name Lorvex >/dev/null 2>&1; then shown=1; break; fi
   sleep 0.5
 done
-kill -TERM "$program"
+kill -TERM "$program" 2>/dev/null || true
 status=0
 wait "$program" || status=$?
 if [ "$status" -ne 0 ]; then
