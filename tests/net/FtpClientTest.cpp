@@ -28,6 +28,20 @@ QRegularExpression Temporary(const QString& before, const QString& after) {
   return QRegularExpression(before + QStringLiteral("\\.[0-9a-f]{8}\\.part") + after);
 }
 
+// Logs in to a server started in a namespace of the test's own, which may take a moment to listen.
+void ConnectOnceListening(FtpClient& ftp) {
+  const auto start = std::chrono::steady_clock::now() + 5s;
+  while (!ftp.Connected()) {
+    try {
+      ftp.ConnectAndLogin();
+    } catch (const NetError&) {
+      if (std::chrono::steady_clock::now() > start)
+        throw;
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+}
+
 }  // namespace
 
 TEST(FtpClient, LogsInChangesDirectoryAndStoresReplacingTheFile) {
@@ -703,16 +717,7 @@ TEST(FtpClient, BehindAFirewallVsftpdGetsThePictureWithinSeconds) {
   network.RunOnProgramSide([&] {
     FtpClient ftp;
     ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "anonymous", "guest");
-    const auto start = std::chrono::steady_clock::now() + 5s;  // vsftpd may take a moment to listen
-    while (!ftp.Connected()) {
-      try {
-        ftp.ConnectAndLogin();
-      } catch (const NetError&) {
-        if (std::chrono::steady_clock::now() > start)
-          throw;
-        std::this_thread::sleep_for(100ms);
-      }
-    }
+    ConnectOnceListening(ftp);
     ftp.ChangeDir("/upload");
     QElapsedTimer elapsed;
     elapsed.start();
@@ -755,16 +760,7 @@ TEST(FtpClient, BehindANatVsftpdGetsThePicturePassively) {
     network.RunOnProgramSide([&] {
       FtpClient ftp;
       ftp.SetServer(HomeNetwork::ServerAddress, server.Port(), "anonymous", "guest");
-      const auto start = std::chrono::steady_clock::now() + 5s;  // vsftpd may take a moment to listen
-      while (!ftp.Connected()) {
-        try {
-          ftp.ConnectAndLogin();
-        } catch (const NetError&) {
-          if (std::chrono::steady_clock::now() > start)
-            throw;
-          std::this_thread::sleep_for(100ms);
-        }
-      }
+      ConnectOnceListening(ftp);
       ftp.ChangeDir("/upload");
       QElapsedTimer elapsed;
       elapsed.start();
