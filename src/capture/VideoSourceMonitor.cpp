@@ -36,10 +36,11 @@ void VideoSourceMonitor::CheckDaemon() {
   qCInfo(CaptureLog) << (daemon.isEmpty() ? "The PipeWire daemon went away"
                                           : "A new PipeWire daemon runs")
                      << "; the camera list is built afresh";
-  GstDeviceMonitor* old = monitor_;
+  // GStreamer hands out the same device provider while any monitor still holds it: with the old
+  // monitor alive, the new one would list the old daemon's cameras by their old serial numbers.
+  gst_device_monitor_stop(monitor_);
+  gst_object_unref(monitor_);
   Build();
-  gst_device_monitor_stop(old);
-  gst_object_unref(old);
   AnnounceChange();
 }
 

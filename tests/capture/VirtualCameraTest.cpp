@@ -444,9 +444,9 @@ TEST(VirtualCamera, UnplugAndPlugCyclesLeaveNothingBehind) {
 
 // PipeWire stopped and started afresh while publishing (a package upgrade, a new session): the
 // camera and the list come back from the new daemon, and stores resume soon after its return.
-// Disabled: it passes on its own, but after the unplug and plug cycles (a camera node made anew
-// by pw-cli) the streams made against the restarted daemon stay silent; not understood yet.
-TEST(VirtualCamera, DISABLED_PublishingResumesAfterPipeWireRestarts) {
+// Run after the unplug and plug cycles, the camera's serial number differs between the daemons,
+// so a list kept from the old daemon shows here.
+TEST(VirtualCamera, PublishingResumesAfterPipeWireRestarts) {
   struct DaemonsBack {
     ~DaemonsBack() { RunCameraDaemons(true); }
   } back;
