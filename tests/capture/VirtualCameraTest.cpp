@@ -457,6 +457,7 @@ TEST(VirtualCamera, PublishingResumesAfterPipeWireRestarts) {
   TMainForm form(environment.SettingsFile());
   const auto stores = [&ftpd] { return ftpd.server.Output().count(QStringLiteral(" STOR ")); };
   ASSERT_TRUE(QTest::qWaitFor([&] { return stores() >= 2; }, 20000));
+  const ProcessCounts before = CountProcess();
 
   ASSERT_TRUE(RunCameraDaemons(false));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000));
@@ -469,6 +470,10 @@ TEST(VirtualCamera, PublishingResumesAfterPipeWireRestarts) {
   EXPECT_EQ(form.ComboBoxDriver->currentText(), QStringLiteral("Lorvex Test Camera PipeWire"));
   QTest::qWait(4000);
   EXPECT_GE(stores(), storesAtReturn + 3);  // and goes on
+  // Nothing of the streams to the old daemon stays behind.
+  const ProcessCounts after = CountProcess();
+  EXPECT_NEAR(after.openFiles, before.openFiles, 2);
+  EXPECT_NEAR(after.threads, before.threads, 2);
   form.CheckBoxOnline->setChecked(false);
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
 }
