@@ -31,6 +31,7 @@ if [ "$profile" = test ]; then
     dbus-daemon dbus-session-bus-common pipewire pipewire-bin libspa-0.2-modules wireplumber
     libpipewire-0.3-dev
     gir1.2-gst-rtsp-server-1.0 gir1.2-gstreamer-1.0 python3-gi gstreamer1.0-plugins-ugly
+    vlc-bin vlc-plugin-base
     xvfb xauth x11-utils trayer xdotool openbox
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     python3 python3-pyftpdlib python3-aiosmtpd openssl

@@ -33,15 +33,16 @@ QString RtspUrl(const ServerProcess& server) {
   return QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(server.Port());
 }
 
-// A short recording of a moving picture, made by GStreamer itself.
-QString RecordClip(const QTemporaryDir& dir) {
+// A recording of a moving picture at 10 frames a second, made by GStreamer itself.
+QString RecordClip(const QTemporaryDir& dir, int frames = 20) {
   const QString file = dir.path() + QStringLiteral("/clip.mp4");
   QProcess launch;
   launch.start(QStringLiteral("gst-launch-1.0"),
-               QStringLiteral("-q videotestsrc num-buffers=20 pattern=ball ! "
+               QStringLiteral("-q videotestsrc num-buffers=%2 pattern=ball ! "
                               "video/x-raw,width=320,height=240,framerate=10/1 ! x264enc ! "
                               "mp4mux ! filesink location=%1")
                    .arg(file)
+                   .arg(frames)
                    .split(u' '));
   return launch.waitForFinished(60000) && launch.exitCode() == 0 ? file : QString();
 }
@@ -231,4 +232,26 @@ TEST(NetworkCameraForm, AddedKeptAcrossAStartAndRemoved) {
     EXPECT_EQ(form.ComboBoxDriver->findText(QStringLiteral("Porch")), -1);
     EXPECT_FALSE(form.capture->Connected());
   }
+}
+
+// A server of another make than GStreamer's: VLC serving a recording over RTSP.
+TEST_F(NetworkCameraTest, AnRtspCameraServedByVlcGivesFrames) {
+  QTemporaryDir clips;
+  // Long enough that VLC does not start it again meanwhile: at its loop VLC's stream stops for a
+  // GStreamer client (gst-launch too), which a live camera never does.
+  const QString clip = RecordClip(clips, 300);
+  ASSERT_FALSE(clip.isEmpty());
+  const ServerProcess vlc(QStringLiteral("/usr/bin/python3"),
+                          {TestServersDir() + QStringLiteral("/vlc_rtsp_server.py"), clip});
+  ASSERT_NE(vlc.Port(), 0);
+  auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Drive"), RtspUrl(vlc), {}, {}));
+  capture->StartVideoPreview();
+  ASSERT_TRUE(capture->Connected());
+  for (int grab = 0; grab < 3; ++grab) {
+    QTest::qWait(1000);
+    ASSERT_TRUE(capture->GrabLiveFrame()) << grab;
+    ASSERT_TRUE(capture->SaveFrameToFile());
+    EXPECT_EQ(QImage(capture->SingleImageFile()).size(), QSize(320, 240));
+  }
+  EXPECT_TRUE(capture->Notice().isEmpty());
 }
