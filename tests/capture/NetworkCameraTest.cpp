@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QImage>
+#include <QLabel>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,16 +21,39 @@
 #include "GstCapture.h"
 #include "NetworkCameraDialog.h"
 #include "TMainForm.h"
+#include "TrayIcon.h"
 #include "NetworkCamera.h"
 #include "ServerProcess.h"
 
 namespace {
 
-std::unique_ptr<ServerProcess> RtspServer(const QString& codec, int port = 0) {
+// Further options: --size WxH, --rate F, --user U --password P, --auth basic|digest.
+std::unique_ptr<ServerProcess> RtspServer(const QString& codec, int port = 0,
+                                          const QStringList& options = {}) {
   QStringList arguments{TestServersDir() + QStringLiteral("/rtsp_server.py"), codec};
   if (port != 0)
     arguments << QStringLiteral("--port") << QString::number(port);
-  return std::make_unique<ServerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
+  return std::make_unique<ServerProcess>(QStringLiteral("/usr/bin/python3"), arguments + options);
+}
+
+// Options as for the RTSP server, but for --auth (always basic).
+std::unique_ptr<ServerProcess> MjpegServer(const QStringList& options = {}) {
+  return std::make_unique<ServerProcess>(
+      QStringLiteral("/usr/bin/python3"),
+      QStringList{TestServersDir() + QStringLiteral("/mjpeg_http_server.py")} + options);
+}
+
+QString MjpegUrl(const ServerProcess& server) {
+  return QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(server.Port());
+}
+
+QStringList Size(const char* size) {
+  return {QStringLiteral("--size"), QString::fromLatin1(size)};
+}
+
+QStringList Credentials(const char* method = "basic") {
+  return {QStringLiteral("--user"), QStringLiteral("ann"), QStringLiteral("--password"),
+          QStringLiteral("Open Sesame"), QStringLiteral("--auth"), QString::fromLatin1(method)};
 }
 
 QString RtspUrl(const ServerProcess& server) {
@@ -97,8 +124,8 @@ TEST_F(NetworkCameraTest, RtspHttpAndFileCamerasGiveFrames) {
   }
 }
 
-// The server goes away and comes back on the same port: the loss is shown at once, with nothing
-// grabbed meanwhile, and the picture returns by itself.
+// The server goes away for twenty seconds and comes back on the same port: the loss is shown at
+// once, nothing is grabbed while it lasts, and the picture returns by itself within seconds.
 TEST_F(NetworkCameraTest, ALostServerIsShownAndTheCameraReturnsByItself) {
   auto server = RtspServer(QStringLiteral("h264"));
   const int port = server->Port();
@@ -107,38 +134,87 @@ TEST_F(NetworkCameraTest, ALostServerIsShownAndTheCameraReturnsByItself) {
   ASSERT_TRUE(capture->Connected());
 
   server.reset();
-  QElapsedTimer lost;
-  lost.start();
+  QElapsedTimer outage;
+  outage.start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
-  EXPECT_LT(lost.elapsed(), 2500);
+  EXPECT_LT(outage.elapsed(), 2500);
   EXPECT_TRUE(capture->Notice().startsWith(QStringLiteral("No picture from Garden: ")));
-  EXPECT_FALSE(capture->GrabLiveFrame());
-  QTest::qWait(3000);
+  int grabs = 0;
+  while (outage.elapsed() < 20000) {
+    EXPECT_FALSE(capture->GrabLiveFrame());
+    EXPECT_FALSE(capture->SaveFrameToFile());
+    EXPECT_FALSE(capture->Notice().isEmpty());
+    ++grabs;
+    QTest::qWait(250);
+  }
+  EXPECT_GT(grabs, 40);
 
   server = RtspServer(QStringLiteral("h264"), port);
+  QElapsedTimer back;
+  back.start();
   EXPECT_TRUE(QTest::qWaitFor([&] { return capture->Connected(); }, 20000)) << capture->Notice().toStdString();
+  EXPECT_LT(back.elapsed(), 7000);
+  EXPECT_TRUE(capture->Notice().isEmpty());
   EXPECT_TRUE(capture->GrabLiveFrame());
+  EXPECT_TRUE(capture->SaveFrameToFile());
 }
 
-// The camera's password is sent as the camera asks for it; a wrong one is shown as such.
+// The camera's password is sent as the camera asks for it; a wrong one is shown as such, also
+// when the camera is started with it.
 TEST_F(NetworkCameraTest, APasswordIsSentAndAWrongOneIsShown) {
-  const ServerProcess server(QStringLiteral("/usr/bin/python3"),
-                             {TestServersDir() + QStringLiteral("/mjpeg_http_server.py"),
-                              QStringLiteral("--user"), QStringLiteral("ann"),
-                              QStringLiteral("--password"), QStringLiteral("Open Sesame")});
-  const QString url = QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(server.Port());
-  {
-    auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), url, QStringLiteral("ann"),
-                                                 QStringLiteral("Open Sesame")));
+  const auto rtspBasic = RtspServer(QStringLiteral("h264"), 0, Credentials("basic"));
+  const auto rtspDigest = RtspServer(QStringLiteral("h264"), 0, Credentials("digest"));
+  const auto http = MjpegServer(Credentials().mid(0, 4));
+  const struct {
+    const char* name;
+    QString url;
+  } cases[] = {
+      {"HTTP basic", MjpegUrl(*http)},
+      {"RTSP basic", RtspUrl(*rtspBasic)},
+      {"RTSP digest", RtspUrl(*rtspDigest)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    {
+      auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), each.url,
+                                                   QStringLiteral("ann"), QStringLiteral("Open Sesame")));
+      capture->StartVideoPreview();
+      EXPECT_TRUE(capture->Connected());
+      EXPECT_TRUE(capture->GrabLiveFrame());
+    }
+    auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), each.url,
+                                                 QStringLiteral("ann"), QStringLiteral("wrong")));
     capture->StartVideoPreview();
-    EXPECT_TRUE(capture->Connected());
+    EXPECT_FALSE(capture->Connected());
+    EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
+    capture->ChooseAndStart(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
+    EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
   }
-  auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), url, QStringLiteral("ann"),
-                                               QStringLiteral("wrong")));
-  EXPECT_THROW(capture->StartVideoPreview(), ENotConnectException);
-  capture->ChooseAndStart(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
-  EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
+}
+
+// Each way a camera packs its picture into RTP gives frames of the camera's size.
+TEST_F(NetworkCameraTest, RtspPayloadsGiveFramesOfTheirSize) {
+  const struct {
+    const char* codec;
+    const char* size;
+    QSize expected;
+  } cases[] = {
+      {"h264", "640x360", {640, 360}},
+      {"h265", "352x288", {352, 288}},
+      {"mjpeg", "384x288", {384, 288}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.codec);
+    const auto server = RtspServer(QString::fromLatin1(each.codec), 0, Size(each.size));
+    auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Yard"), RtspUrl(*server), {}, {}));
+    capture->StartVideoPreview();
+    ASSERT_TRUE(capture->Connected()) << capture->Notice().toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(capture->GrabLiveFrame());
+    ASSERT_TRUE(capture->SaveFrameToFile());
+    EXPECT_EQ(QImage(capture->SingleImageFile()).size(), each.expected);
+  }
 }
 
 // A user name and password typed into the URL are moved into their fields.
@@ -231,4 +307,36 @@ TEST(NetworkCameraForm, AddedKeptAcrossAStartAndRemoved) {
     EXPECT_EQ(form.ComboBoxDriver->findText(QStringLiteral("Porch")), -1);
     EXPECT_FALSE(form.capture->Connected());
   }
+}
+
+// A camera chosen with a wrong password is no error at the next start: the picture area and the
+// tray say why there is no picture.
+TEST(NetworkCameraForm, AWrongPasswordAtTheStartIsShownAsTheReason) {
+  const auto server = RtspServer(QStringLiteral("h264"), 0, Credentials("digest"));
+  FormEnvironment environment;
+  ErrorCollector errors;
+  const QString notice = QStringLiteral("No picture from Gate: authentication refused");
+  {
+    TMainForm form(environment.SettingsFile());
+    NetworkCameraDialog* dialog = Pick(form, form.ComboBoxDriver->count() - 1);
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog, "EditCameraName", QStringLiteral("Gate"));
+    Type(dialog, "EditCameraURL", RtspUrl(*server));
+    Type(dialog, "EditCameraUser", QStringLiteral("ann"));
+    Type(dialog, "EditCameraPassword", QStringLiteral("wrong"));
+    dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.capture->Notice() == notice; }, 10000))
+        << form.capture->Notice().toStdString();
+    ASSERT_TRUE(form.close());
+  }
+  errors.messages.clear();  // no local camera at the first start
+  TMainForm form(environment.SettingsFile());
+  EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'\n').toStdString();
+  EXPECT_FALSE(form.capture->Connected());
+  EXPECT_EQ(form.capture->Notice(), notice);
+  const auto* label = form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_EQ(label->text(), notice);
+  EXPECT_TRUE(form.tray->icon->toolTip().startsWith(notice)) << form.tray->icon->toolTip().toStdString();
 }
