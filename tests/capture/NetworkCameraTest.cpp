@@ -340,3 +340,92 @@ TEST(NetworkCameraForm, AWrongPasswordAtTheStartIsShownAsTheReason) {
   EXPECT_EQ(label->text(), notice);
   EXPECT_TRUE(form.tray->icon->toolTip().startsWith(notice)) << form.tray->icon->toolTip().toStdString();
 }
+
+namespace {
+
+// A dialog for a new camera with the URL and credentials typed in.
+std::unique_ptr<NetworkCameraDialog> Typed(const QString& url, const QString& user = {},
+                                           const QString& password = {}) {
+  auto dialog = std::make_unique<NetworkCameraDialog>(nullptr);
+  Type(dialog.get(), "EditCameraURL", url);
+  Type(dialog.get(), "EditCameraUser", user);
+  Type(dialog.get(), "EditCameraPassword", password);
+  return dialog;
+}
+
+QPushButton* TestButton(NetworkCameraDialog& dialog) {
+  return dialog.findChild<QPushButton*>(QStringLiteral("ButtonTestCamera"));
+}
+
+QLabel* TestOutcome(NetworkCameraDialog& dialog) {
+  return dialog.findChild<QLabel*>(QStringLiteral("LabelCameraTest"));
+}
+
+int ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort();
+}
+
+}  // namespace
+
+// "Test" opens the camera as typed without holding up the dialog and tells the size and rate of
+// its picture, or why there is none in the words of a lost camera.
+TEST(NetworkCameraDialogTest, TestTellsThePictureOrWhyThereIsNone) {
+  const auto rtsp = RtspServer(QStringLiteral("h264"), 0, Size("640x360"));
+  const auto digest = RtspServer(QStringLiteral("h264"), 0, Credentials("digest"));
+  const auto http = MjpegServer(Size("320x240") + Credentials().mid(0, 4));
+  const QString sesame = QStringLiteral("Open Sesame");
+  const struct {
+    const char* name;
+    QString url, user, password;
+    QString expected;
+  } cases[] = {
+      {"RTSP", RtspUrl(*rtsp), {}, {}, "640x360 at 15 frames per second"},
+      {"RTSP digest", RtspUrl(*digest), "ann", sesame, "320x240 at 15 frames per second"},
+      {"HTTP MJPEG", MjpegUrl(*http), "ann", sesame, "320x240 at 10 frames per second"},
+      {"RTSP wrong password", RtspUrl(*digest), "ann", "wrong", "No picture: authentication refused"},
+      {"HTTP wrong password", MjpegUrl(*http), "ann", "wrong", "No picture: authentication refused"},
+      {"RTSP closed port", QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(ClosedPort()), {}, {},
+       "No picture: no answer"},
+      {"HTTP closed port", QStringLiteral("http://127.0.0.1:%1/video.mjpg").arg(ClosedPort()), {},
+       {}, "No picture: no answer"},
+      {"RTSP unknown path", QStringLiteral("rtsp://127.0.0.1:%1/none").arg(rtsp->Port()), {}, {},
+       "No picture: not found"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const auto dialog = Typed(each.url, each.user, each.password);
+    QPushButton* test = TestButton(*dialog);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->isEnabled());
+    test->click();
+    // The click returns at once: the camera is still being opened.
+    EXPECT_FALSE(test->isEnabled());
+    EXPECT_EQ(TestOutcome(*dialog)->text(), QStringLiteral("Testing..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test->isEnabled(); }, 15000));
+    EXPECT_EQ(TestOutcome(*dialog)->text().toStdString(), each.expected.toStdString());
+  }
+}
+
+// Closing the dialog stops a test that waits for a camera that does not answer: the dialog goes
+// at once and the camera's connection is closed.
+TEST(NetworkCameraDialogTest, ClosingTheDialogStopsTheTest) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  auto dialog = Typed(QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(silent.serverPort()));
+  dialog->open();
+  TestButton(*dialog)->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+  QTcpSocket* camera = silent.nextPendingConnection();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return camera->bytesAvailable() > 0; }, 5000));
+  EXPECT_TRUE(camera->readAll().startsWith("OPTIONS rtsp://"));
+  EXPECT_EQ(TestOutcome(*dialog)->text(), QStringLiteral("Testing..."));
+
+  QElapsedTimer closing;
+  closing.start();
+  dialog->reject();
+  dialog.reset();
+  EXPECT_LT(closing.elapsed(), 1500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return camera->state() == QAbstractSocket::UnconnectedState; }, 3000));
+}
