@@ -193,6 +193,21 @@ TEST_F(NetworkCameraTest, APasswordIsSentAndAWrongOneIsShown) {
   }
 }
 
+// A refused password does not mend itself: it is tried again ever more rarely, not every second
+// as a camera that does not answer.
+TEST_F(NetworkCameraTest, ARefusedPasswordIsTriedEverMoreRarely) {
+  const auto server = MjpegServer(Credentials().mid(0, 4));
+  auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), MjpegUrl(*server),
+                                               QStringLiteral("ann"), QStringLiteral("wrong")));
+  capture->StartVideoPreview();
+  EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
+  // Tries at the start and after 1, 3 and 7 seconds; every second would make ten.
+  QTest::qWait(10000);
+  const qsizetype tries = server->Output().count(QStringLiteral("REFUSED"));
+  EXPECT_GE(tries, 3);
+  EXPECT_LE(tries, 5);
+}
+
 // Each way a camera packs its picture into RTP gives frames of the camera's size.
 TEST_F(NetworkCameraTest, RtspPayloadsGiveFramesOfTheirSize) {
   const struct {
