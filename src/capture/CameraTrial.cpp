@@ -21,7 +21,7 @@ QString Translated(const char* reason) {
 
 // The typical time between two frames: the median gap of their timestamps, so one late frame
 // does not skew it.
-double Rate(std::vector<GstClockTime> times) {
+double Rate(const std::vector<GstClockTime>& times) {
   std::vector<GstClockTime> gaps;
   for (std::size_t i = 1; i < times.size(); ++i) {
     if (GST_CLOCK_TIME_IS_VALID(times[i - 1]) && GST_CLOCK_TIME_IS_VALID(times[i]) &&
