@@ -279,6 +279,15 @@ TABLE = {
     ("NetworkCameraDialog", "URL"): ("URL", "URL", "URL"),
     ("NetworkCameraDialog", "User name"): ("Benutzername", "Nom d'utilisateur", "Usuario"),
     ("NetworkCameraDialog", "Password"): ("Passwort", "Mot de passe", "Contraseña"),
+    ("NetworkCameraDialog", "Test"): ("Testen", "Tester", "Probar"),
+    ("NetworkCameraDialog", "Testing..."): ("Wird getestet...", "Test en cours...", "Probando..."),
+    ("NetworkCameraDialog", "No picture: %1"): ("Kein Bild: %1", "Pas d'image : %1", "Sin imagen: %1"),
+    ("NetworkCameraDialog", "%1x%2 at %3 frames per second"):
+        ("%1x%2 mit %3 Bildern pro Sekunde", "%1x%2 à %3 images par seconde",
+         "%1x%2 a %3 imágenes por segundo"),
+    ("NetworkCameraDialog", "%1x%2 at less than one frame per second"):
+        ("%1x%2 mit weniger als einem Bild pro Sekunde", "%1x%2 à moins d'une image par seconde",
+         "%1x%2 a menos de una imagen por segundo"),
     ("TMainForm", "Add network camera..."):
         ("Netzwerkkamera hinzufügen...", "Ajouter une caméra réseau...", "Añadir cámara de red..."),
     ("TSmtpForm", "Port"): ("Port", "Port", "Puerto"),

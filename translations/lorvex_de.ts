@@ -566,6 +566,26 @@ Fingerabdruck: %3</translation>
         <source>Password</source>
         <translation>Passwort</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Testen</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Wird getestet...</translation>
+    </message>
+    <message>
+        <source>No picture: %1</source>
+        <translation>Kein Bild: %1</translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 frames per second</source>
+        <translation>%1x%2 mit %3 Bildern pro Sekunde</translation>
+    </message>
+    <message>
+        <source>%1x%2 at less than one frame per second</source>
+        <translation>%1x%2 mit weniger als einem Bild pro Sekunde</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>

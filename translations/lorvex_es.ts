@@ -566,6 +566,26 @@ Huella: %3</translation>
         <source>Password</source>
         <translation>Contraseña</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Probar</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Probando...</translation>
+    </message>
+    <message>
+        <source>No picture: %1</source>
+        <translation>Sin imagen: %1</translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 frames per second</source>
+        <translation>%1x%2 a %3 imágenes por segundo</translation>
+    </message>
+    <message>
+        <source>%1x%2 at less than one frame per second</source>
+        <translation>%1x%2 a menos de una imagen por segundo</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>

@@ -566,6 +566,26 @@ Empreinte : %3</translation>
         <source>Password</source>
         <translation>Mot de passe</translation>
     </message>
+    <message>
+        <source>Test</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Test en cours...</translation>
+    </message>
+    <message>
+        <source>No picture: %1</source>
+        <translation>Pas d'image : %1</translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 frames per second</source>
+        <translation>%1x%2 à %3 images par seconde</translation>
+    </message>
+    <message>
+        <source>%1x%2 at less than one frame per second</source>
+        <translation>%1x%2 à moins d'une image par seconde</translation>
+    </message>
 </context>
 <context>
     <name>SmtpCheck</name>

@@ -12,4 +12,7 @@ struct CaptureDriver {
   // A recording rather than a live camera: played at its own rate, from the start again at its
   // end.
   bool recording = false;
+  // Reached by a URL: nothing announces its return, so while it is lost it is tried again at a
+  // steady short pace.
+  bool network = false;
 };

@@ -83,9 +83,13 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   return GST_FLOW_OK;
 }
 
-// What the user is told: a network camera's usual troubles in plain words, others as GStreamer
-// puts them.
-const char* Reason(const GError* error) {
+}  // namespace
+
+const char* CapturePipeline::FailureReason(const GError* error, GstObject* origin) {
+  // The HTTP source tells a server it cannot reach only by the flow error that stops it.
+  if (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_FAILED && origin &&
+      g_str_equal(G_OBJECT_TYPE_NAME(origin), "GstSoupHTTPSrc"))
+    return QT_TRANSLATE_NOOP("GstCapture", "no answer");
   if (error->domain == GST_RESOURCE_ERROR) {
     switch (error->code) {
       case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
@@ -101,6 +105,8 @@ const char* Reason(const GError* error) {
   }
   return error->message;
 }
+
+namespace {
 
 // A recording starts again from its beginning; the seek is made off the streaming thread that
 // posted the end.
@@ -120,7 +126,7 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     GError* error = nullptr;
     gchar* detail = nullptr;
     gst_message_parse_error(message, &error, &detail);
-    streaming.MarkFailed(Reason(error), std::string("Camera stream error from ") +
+    streaming.MarkFailed(CapturePipeline::FailureReason(error, GST_MESSAGE_SRC(message)), std::string("Camera stream error from ") +
                                              GST_MESSAGE_SRC_NAME(message) + ": " + error->message +
                                              " " + (detail ? detail : ""));
     g_clear_error(&error);

@@ -35,6 +35,11 @@ public:
   // failed.
   void Start();
 
+  // What the user is told when a stream fails with the error the element origin posted: a
+  // network camera's usual troubles in plain words (to be translated in the "GstCapture"
+  // context), others as GStreamer puts them.
+  static const char* FailureReason(const GError* error, GstObject* origin);
+
   struct Streaming;
 
 private:

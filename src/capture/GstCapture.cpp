@@ -16,6 +16,7 @@
 namespace {
 
 const char* const NotConnected = QT_TRANSLATE_NOOP("GstCapture", "not connected");
+const char* const AuthenticationRefused = QT_TRANSLATE_NOOP("GstCapture", "authentication refused");
 
 QSize SampleSize(GstSample* sample) {
   GstVideoInfo info;
@@ -112,11 +113,16 @@ void GstCapture::StartVideoPreview() {
     throw ENoCapWindowException();
   }
   GstSample* first = frames_->TakeLatest(ConnectTimeLimit);
-  if (!first) {
+  if (first) {
+    Run(first);
+  } else if (drivers_[driverIndex_].network) {
+    // A network camera that is down or refuses the password at the start is shown as lost, with
+    // its reason, and tried again like one lost later.
+    Lose(frames_->Trouble(MaxFrameAge));
+  } else {
     Disconnect();
     throw ENotConnectException();
   }
-  Run(first);
 }
 
 // Builds the surface and the pipeline of the selected driver and starts it; the first frame
@@ -179,8 +185,15 @@ void GstCapture::Lose(const QString& reason) {
   TakeDown();
   link_ = Link::Lost;
   SetNotice(tr("No picture from %1: %2").arg(chosenName_, reason));
+  // A network camera is tried every second: each try ends within the connect time limit. A
+  // refused password does not mend itself, and a camera may lock an account tried too often.
+  const bool steady = driverIndex_ >= 0 && drivers_[driverIndex_].network &&
+                      reason != tr(AuthenticationRefused);
+  if (steady)
+    retryDelay_ = FirstRetryDelay;
   retry_.start(retryDelay_);
-  retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
+  if (!steady)
+    retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
 }
 
 void GstCapture::RetryNow() {

@@ -26,6 +26,8 @@ class QWidget;
 // without a driver. A stream that fails, ends or stops sending frames is taken down, the area
 // says so in plain words, and the chosen camera, kept by its name, is started again after 1, 2,
 // 4 ... up to 30 seconds, without ever blocking the window, or at once when it is plugged back.
+// A network camera, whose return nothing announces, is tried again every second instead, save
+// after a refused password.
 class GstCapture : public QObject, public CaptureDevice {
   Q_OBJECT
 public:
@@ -64,7 +66,8 @@ public:
   // frame, also when it was chosen already but is not running.
   void ChooseAndStart(int index);
   // A chosen camera that is not listed now is no error: it is shown as not connected and opened
-  // when it appears.
+  // when it appears. Nor is a network camera that gives no first frame: it is shown as lost,
+  // with the reason.
   void StartVideoPreview() override;
   bool GrabLiveFrame() override;
   bool SaveFrameToFile() override;

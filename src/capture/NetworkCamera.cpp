@@ -121,5 +121,5 @@ bool NetworkCamera::Usable() const {
 CaptureDriver NetworkCamera::Driver() const {
   const NetworkCamera camera = *this;
   return CaptureDriver{name, [camera] { return CreateSource(camera); },
-                       QUrl(url).scheme().toLower() == u"file"};
+                       QUrl(url).scheme().toLower() == u"file", true};
 }

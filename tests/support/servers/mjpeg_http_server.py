@@ -5,7 +5,7 @@ serve it, with JPEG frames of a moving test picture made by GStreamer.
     mjpeg_http_server.py [--port N] [--size WxH] [--rate F] [--user U --password P]
 
 Serves every path on 127.0.0.1:PORT (basic authentication when a user is given) and prints
-"PORT <n>" once it listens.
+"PORT <n>" once it listens, and "REFUSED" for each request whose credentials are wrong.
 """
 import argparse
 import base64
@@ -58,6 +58,8 @@ class Camera(http.server.BaseHTTPRequestHandler):
             expected = "Basic " + base64.b64encode(
                 f"{args.user}:{args.password}".encode()).decode()
             if self.headers.get("Authorization") != expected:
+                if self.headers.get("Authorization"):
+                    print("REFUSED", flush=True)
                 self.send_response(401)
                 self.send_header("WWW-Authenticate", 'Basic realm="camera"')
                 self.send_header("Content-Length", "0")
