@@ -98,6 +98,7 @@ const char* CapturePipeline::FailureReason(const GError* error, GstObject* origi
         return QT_TRANSLATE_NOOP("GstCapture", "not found");
       case GST_RESOURCE_ERROR_OPEN_READ:
       case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+      case GST_RESOURCE_ERROR_READ:  // the RTSP source's time-out waiting for the server's reply
         return QT_TRANSLATE_NOOP("GstCapture", "no answer");
       default:
         break;

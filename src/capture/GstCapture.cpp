@@ -112,17 +112,18 @@ void GstCapture::StartVideoPreview() {
     Disconnect();
     throw ENoCapWindowException();
   }
+  if (drivers_[driverIndex_].network) {
+    // The window does not wait on the network: the watch takes the first frame, or shows a camera
+    // that is down or refuses the password as lost, with its reason, and tries it again.
+    watch_.start();
+    return;
+  }
   GstSample* first = frames_->TakeLatest(ConnectTimeLimit);
-  if (first) {
-    Run(first);
-  } else if (drivers_[driverIndex_].network) {
-    // A network camera that is down or refuses the password at the start is shown as lost, with
-    // its reason, and tried again like one lost later.
-    Lose(frames_->Trouble(MaxFrameAge));
-  } else {
+  if (!first) {
     Disconnect();
     throw ENotConnectException();
   }
+  Run(first);
 }
 
 // Builds the surface and the pipeline of the selected driver and starts it; the first frame

@@ -87,6 +87,12 @@ protected:
     return capture;
   }
 
+  // Starts the camera and waits, as the window does not, for its first frame or its loss.
+  static void StartAndWait(GstCapture& capture) {
+    capture.StartVideoPreview();
+    QTest::qWaitFor([&] { return capture.Connected() || !capture.Notice().isEmpty(); }, 10000);
+  }
+
   QWidget area;
   QTemporaryDir dir;
 };
@@ -112,7 +118,7 @@ TEST_F(NetworkCameraTest, RtspHttpAndFileCamerasGiveFrames) {
     SCOPED_TRACE(each.name);
     auto capture = Open(NetworkCamera::FromTyped(QString::fromUtf8(each.name), each.url, {}, {}));
     EXPECT_EQ(capture->ListCaptureDrivers(), QStringList{QString::fromUtf8(each.name)});
-    capture->StartVideoPreview();
+    StartAndWait(*capture);
     ASSERT_TRUE(capture->Connected());
     // Frames keep coming: the recording starts again at its end (two seconds long).
     for (int grab = 0; grab < 4; ++grab) {
@@ -131,7 +137,7 @@ TEST_F(NetworkCameraTest, ALostServerIsShownAndTheCameraReturnsByItself) {
   auto server = RtspServer(QStringLiteral("h264"));
   const int port = server->Port();
   auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Garden"), RtspUrl(*server), {}, {}));
-  capture->StartVideoPreview();
+  StartAndWait(*capture);
   ASSERT_TRUE(capture->Connected());
 
   server.reset();
@@ -179,13 +185,13 @@ TEST_F(NetworkCameraTest, APasswordIsSentAndAWrongOneIsShown) {
     {
       auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), each.url,
                                                    QStringLiteral("ann"), QStringLiteral("Open Sesame")));
-      capture->StartVideoPreview();
+      StartAndWait(*capture);
       EXPECT_TRUE(capture->Connected());
       EXPECT_TRUE(capture->GrabLiveFrame());
     }
     auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), each.url,
                                                  QStringLiteral("ann"), QStringLiteral("wrong")));
-    capture->StartVideoPreview();
+    StartAndWait(*capture);
     EXPECT_FALSE(capture->Connected());
     EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
     capture->ChooseAndStart(0);
@@ -200,7 +206,7 @@ TEST_F(NetworkCameraTest, ARefusedPasswordIsTriedEverMoreRarely) {
   const auto server = MjpegServer(Credentials().mid(0, 4));
   auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Shed"), MjpegUrl(*server),
                                                QStringLiteral("ann"), QStringLiteral("wrong")));
-  capture->StartVideoPreview();
+  StartAndWait(*capture);
   EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Shed: authentication refused"));
   // Tries at the start and after 1, 3 and 7 seconds; every second would make ten.
   QTest::qWait(10000);
@@ -224,7 +230,7 @@ TEST_F(NetworkCameraTest, RtspPayloadsGiveFramesOfTheirSize) {
     SCOPED_TRACE(each.codec);
     const auto server = RtspServer(QString::fromLatin1(each.codec), 0, Size(each.size));
     auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Yard"), RtspUrl(*server), {}, {}));
-    capture->StartVideoPreview();
+    StartAndWait(*capture);
     ASSERT_TRUE(capture->Connected()) << capture->Notice().toStdString();
     QTest::qWait(500);
     ASSERT_TRUE(capture->GrabLiveFrame());
@@ -310,7 +316,7 @@ TEST(NetworkCameraForm, AddedKeptAcrossAStartAndRemoved) {
   EXPECT_FALSE(saved.contains(password.toUtf8()));
   {
     TMainForm form(environment.SettingsFile());
-    ASSERT_TRUE(form.capture->Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 10000));
     EXPECT_EQ(form.ComboBoxDriver->currentText(), QStringLiteral("Porch"));
     ASSERT_EQ(form.state.NetworkCameras.size(), 1);
     EXPECT_EQ(form.state.NetworkCameras[0].password, password);
@@ -336,7 +342,7 @@ TEST_F(NetworkCameraTest, AnRtspCameraServedByVlcGivesFrames) {
                           {TestServersDir() + QStringLiteral("/vlc_rtsp_server.py"), clip});
   ASSERT_NE(vlc.Port(), 0);
   auto capture = Open(NetworkCamera::FromTyped(QStringLiteral("Drive"), RtspUrl(vlc), {}, {}));
-  capture->StartVideoPreview();
+  StartAndWait(*capture);
   ASSERT_TRUE(capture->Connected());
   for (int grab = 0; grab < 3; ++grab) {
     QTest::qWait(1000);
@@ -370,6 +376,7 @@ TEST(NetworkCameraForm, AWrongPasswordAtTheStartIsShownAsTheReason) {
   errors.messages.clear();  // no local camera at the first start
   TMainForm form(environment.SettingsFile());
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'\n').toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.capture->Notice().isEmpty(); }, 10000));
   EXPECT_FALSE(form.capture->Connected());
   EXPECT_EQ(form.capture->Notice(), notice);
   const auto* label = form.VideoCap->findChild<QLabel*>(QStringLiteral("PictureNotice"));
@@ -466,4 +473,21 @@ TEST(NetworkCameraDialogTest, ClosingTheDialogStopsTheTest) {
   dialog.reset();
   EXPECT_LT(closing.elapsed(), 1500);
   EXPECT_TRUE(QTest::qWaitFor([&] { return camera->state() == QAbstractSocket::UnconnectedState; }, 3000));
+}
+
+// A camera that does not answer does not hold the window: starting it returns at once, and it is
+// shown as lost once the time for its first frame has passed.
+TEST_F(NetworkCameraTest, StartingACameraThatDoesNotAnswerReturnsAtOnce) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  auto capture = Open(NetworkCamera::FromTyped(
+      QStringLiteral("Barn"), QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(silent.serverPort()), {}, {}));
+  QElapsedTimer starting;
+  starting.start();
+  capture->StartVideoPreview();
+  EXPECT_LT(starting.elapsed(), 1000);
+  EXPECT_FALSE(capture->Connected());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !capture->Notice().isEmpty(); }, 10000));
+  EXPECT_EQ(capture->Notice(), QStringLiteral("No picture from Barn: no answer"));
 }
