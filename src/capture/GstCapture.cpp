@@ -112,6 +112,11 @@ void GstCapture::StartVideoPreview() {
     throw ENoCapWindowException();
   }
   GstSample* first = frames_->TakeLatest(ConnectTimeLimit);
+  if (!first && pipeline_->RefusedCertificate()) {
+    // Not a camera that cannot be reached: a question for the user.
+    Lose(frames_->Failure());
+    return;
+  }
   if (!first) {
     Disconnect();
     throw ENotConnectException();
@@ -171,14 +176,20 @@ void GstCapture::WatchTick() {
 }
 
 void GstCapture::Lose(const QString& reason) {
+  const std::shared_ptr<const UntrustedCertificate> refused =
+      pipeline_ ? pipeline_->RefusedCertificate() : nullptr;
   if (link_ == Link::Running)
     qCWarning(CaptureLog) << "Camera" << chosenName_ << "lost:" << reason;
-  else
+  else if (!refused)
     qCInfo(CaptureLog) << "Camera" << chosenName_ << "not back yet:" << reason
                        << "; next try in" << retryDelay_.count() << "ms";
   TakeDown();
   link_ = Link::Lost;
   SetNotice(tr("No picture from %1: %2").arg(chosenName_, reason));
+  if (refused) {
+    emit CertificateRefused(chosenName_, *refused);
+    return;
+  }
   retry_.start(retryDelay_);
   retryDelay_ = std::min(retryDelay_ * 2, LastRetryDelay);
 }

@@ -42,15 +42,18 @@ const TestCertificates& Certificates() {
              QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
              d + QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
              QStringLiteral("-extfile"), d + QStringLiteral("server.ext")});
-    OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
-            QStringList{QStringLiteral("-keyout"), d + QStringLiteral("rogue.key"),
-                        QStringLiteral("-out"), d + QStringLiteral("rogue.pem"),
-                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                        QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    for (const QString& rogue : {QStringLiteral("rogue"), QStringLiteral("other-rogue")})
+      OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+              QStringList{QStringLiteral("-keyout"), d + rogue + QStringLiteral(".key"),
+                          QStringLiteral("-out"), d + rogue + QStringLiteral(".pem"),
+                          QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                          QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                          QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
     qputenv("SSL_CERT_FILE", (d + QStringLiteral("ca.pem")).toLocal8Bit());
     return TestCertificates{d + QStringLiteral("server.pem"), d + QStringLiteral("server.key"),
-                            d + QStringLiteral("rogue.pem"), d + QStringLiteral("rogue.key")};
+                            d + QStringLiteral("rogue.pem"), d + QStringLiteral("rogue.key"),
+                            d + QStringLiteral("other-rogue.pem"),
+                            d + QStringLiteral("other-rogue.key")};
   }();
   return made;
 }
