@@ -135,6 +135,15 @@ TEST(CameraTrust, AQuestionPerCertificateAndTheAnswerKept) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 15000))
         << form.capture->Notice().toStdString();
     EXPECT_TRUE(form.capture->GrabLiveFrame());
+
+    // Opened to change it and left as it is, the camera keeps its trusted certificate.
+    Pick(form, form.ComboBoxDriver->currentIndex());
+    auto* dialog = form.findChild<NetworkCameraDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.capture->Connected(); }, 15000))
+        << form.capture->Notice().toStdString();
+    EXPECT_EQ(OpenQuestion(), nullptr);
     ASSERT_TRUE(form.close());
   }
   QFile file(environment.SettingsFile());

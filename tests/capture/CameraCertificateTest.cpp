@@ -162,3 +162,25 @@ INSTANTIATE_TEST_SUITE_P(Cameras, CameraCertificateTest, testing::Values(Rtsps, 
                          [](const testing::TestParamInfo<TlsKind>& info) {
                            return std::string(info.param.name);
                          });
+
+// A trusted certificate stands for the host and port it was trusted for, the scheme's own port
+// when the URL names none; host names compare without case.
+TEST(NetworkCamera, ATrustedFingerprintStandsForItsHostAndPortOnly) {
+  const struct {
+    QString url, trusted, wantServer, wantFingerprint;
+  } cases[] = {
+      {"https://Cam.Example/video.mjpg", "cam.example:443 AA:01", "cam.example:443", "AA:01"},
+      {"rtsps://192.0.2.7/live", "192.0.2.7:322 AA:02", "192.0.2.7:322", "AA:02"},
+      {"rtsps://192.0.2.7:8322/live", "192.0.2.7:322 AA:03", "192.0.2.7:8322", ""},
+      {"https://192.0.2.8/x", "192.0.2.7:443 AA:04", "192.0.2.8:443", ""},
+      {"https://[2001:db8::7]:8443/x", "[2001:db8::7]:8443 AA:05", "[2001:db8::7]:8443", "AA:05"},
+      {"https://192.0.2.7/x", "", "192.0.2.7:443", ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.url.toStdString());
+    NetworkCamera camera = NetworkCamera::FromTyped(QStringLiteral("Door"), each.url, {}, {});
+    camera.trustedCertificate = each.trusted;
+    EXPECT_EQ(camera.Server(), each.wantServer);
+    EXPECT_EQ(camera.TrustedFingerprint(), each.wantFingerprint);
+  }
+}
