@@ -114,7 +114,7 @@ void GstCapture::StartVideoPreview() {
   GstSample* first = frames_->TakeLatest(ConnectTimeLimit);
   if (!first && pipeline_->RefusedCertificate()) {
     // Not a camera that cannot be reached: a question for the user.
-    Lose(frames_->Failure());
+    Lose(frames_->Trouble(MaxFrameAge));
     return;
   }
   if (!first) {
