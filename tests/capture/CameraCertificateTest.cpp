@@ -82,13 +82,33 @@ protected:
 
 }  // namespace
 
-TEST_P(CameraCertificateTest, ACertificateTheSystemTrustsConnects) {
-  const auto server = Serve(GetParam(), Certificates().serverCertificate, Certificates().serverKey);
-  auto capture = Open(Camera(*server));
-  capture->StartVideoPreview();
-  EXPECT_TRUE(capture->Connected());
-  EXPECT_TRUE(capture->GrabLiveFrame());
-  EXPECT_TRUE(refusals.empty());
+// The system's trust store decides, for the camera's host: a certificate it vouches for connects
+// without a question, one for another name or one nobody vouches for is refused, saying why.
+TEST_P(CameraCertificateTest, TheSystemsTrustStoreDecidesForTheCamerasHost) {
+  const struct {
+    const char* name;
+    QString certificate, key;
+    const char* why;  // null: it connects
+  } cases[] = {
+      {"signed for 127.0.0.1", Certificates().serverCertificate, Certificates().serverKey, nullptr},
+      {"signed for another name", Certificates().otherNameCertificate, Certificates().otherNameKey,
+       "made for another name than 127.0.0.1"},
+      {"self-signed", Certificates().rogueCertificate, Certificates().rogueKey, "self-signed"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    refusals.clear();
+    const auto server = Serve(GetParam(), each.certificate, each.key);
+    auto capture = Open(Camera(*server));
+    capture->StartVideoPreview();
+    EXPECT_EQ(capture->Connected(), each.why == nullptr) << capture->Notice().toStdString();
+    EXPECT_EQ(capture->GrabLiveFrame(), each.why == nullptr);
+    ASSERT_EQ(refusals.size(), each.why ? 1u : 0u);
+    if (each.why) {
+      EXPECT_NE(refusals[0].Why().find(each.why), std::string::npos) << refusals[0].Why();
+      EXPECT_EQ(QString::fromStdString(refusals[0].Sha256()), OpenSslFingerprint(each.certificate));
+    }
+  }
 }
 
 // A self-signed certificate is refused and put to the user once: trying again cannot help until

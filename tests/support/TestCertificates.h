@@ -13,6 +13,9 @@ struct TestCertificates {
   // A second self-signed one, for a server whose certificate changed.
   QString otherRogueCertificate;
   QString otherRogueKey;
+  // Signed by the tests' authority, for camera.invalid only.
+  QString otherNameCertificate;
+  QString otherNameKey;
 };
 
 const TestCertificates& Certificates();
