@@ -192,6 +192,8 @@ TABLE = {
     ("GstCapture", "authentication refused"):
         ("Anmeldung abgelehnt", "authentification refusée", "autenticación rechazada"),
     ("GstCapture", "not found"): ("nicht gefunden", "introuvable", "no encontrada"),
+    ("GstCapture", "certificate not trusted"):
+        ("Zertifikat nicht vertrauenswürdig", "certificat non approuvé", "certificado no fiable"),
     ("GstCapture", "no answer"): ("keine Antwort", "pas de réponse", "sin respuesta"),
     ("GstCapture", "not connected"): ("nicht verbunden", "non connectée", "no conectada"),
     ("HostKeyQuestion", "The host key of %1 has changed since you trusted it."):

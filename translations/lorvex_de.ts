@@ -112,6 +112,10 @@ SHA-256: %6</translation>
         <source>not connected</source>
         <translation>nicht verbunden</translation>
     </message>
+    <message>
+        <source>certificate not trusted</source>
+        <translation>Zertifikat nicht vertrauenswürdig</translation>
+    </message>
 </context>
 <context>
     <name>HostKeyQuestion</name>

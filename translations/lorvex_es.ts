@@ -112,6 +112,10 @@ SHA-256: %6</translation>
         <source>not connected</source>
         <translation>no conectada</translation>
     </message>
+    <message>
+        <source>certificate not trusted</source>
+        <translation>certificado no fiable</translation>
+    </message>
 </context>
 <context>
     <name>HostKeyQuestion</name>

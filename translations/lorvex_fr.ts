@@ -112,6 +112,10 @@ SHA-256 : %6</translation>
         <source>not connected</source>
         <translation>non connectée</translation>
     </message>
+    <message>
+        <source>certificate not trusted</source>
+        <translation>certificat non approuvé</translation>
+    </message>
 </context>
 <context>
     <name>HostKeyQuestion</name>

@@ -101,6 +101,8 @@ void SaveFormConfig(const MainFormControls& form, const MainState& state, bool v
     file.WriteString(SettingsSection, prefix + "URL", camera.url.toUtf8());
     file.WriteString(SettingsSection, prefix + "User", camera.user.toUtf8());
     WritePassword(file, prefix + "Password", camera.password.toUtf8());
+    file.WriteString(SettingsSection, prefix + "TrustedCertificate",
+                     camera.trustedCertificate.toUtf8());
   }
   file.UpdateFile();
 }
@@ -129,11 +131,13 @@ void LoadFormConfig(const MainFormControls& form, MainState& state, const QStrin
                                  MaxNetworkCameras);
   for (int index = 0; index < cameras; ++index) {
     const QByteArray prefix = "NetworkCamera" + QByteArray::number(index + 1);
-    const NetworkCamera camera = NetworkCamera::FromTyped(
+    NetworkCamera camera = NetworkCamera::FromTyped(
         QString::fromUtf8(file.ReadString(SettingsSection, prefix + "Name", {})),
         QString::fromUtf8(file.ReadString(SettingsSection, prefix + "URL", {})),
         QString::fromUtf8(file.ReadString(SettingsSection, prefix + "User", {})),
         QString::fromUtf8(ReadPassword(file, prefix + "Password")));
+    camera.trustedCertificate =
+        QString::fromUtf8(file.ReadString(SettingsSection, prefix + "TrustedCertificate", {}));
     if (!camera.name.isEmpty() && camera.Usable())
       state.NetworkCameras.append(camera);
   }

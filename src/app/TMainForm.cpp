@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include "AppIcon.h"
+#include "CameraTrust.h"
 #include "CaptionFontDialog.h"
 #include "ChatAnnouncement.h"
 #include "Connectivity.h"
@@ -85,6 +86,7 @@ TMainForm::TMainForm(const QString& settingsFile, std::unique_ptr<Connectivity> 
   protocolFields = std::make_unique<ProtocolFields>(*this);
   ErrorReport::SetOwner(this);
   capture = std::make_unique<GstCapture>(VideoCap);
+  cameraTrust_ = std::make_unique<CameraTrust>(this, *capture, state.NetworkCameras);
   renderer = std::make_unique<SnapshotRenderer>(*capture);
   FTP = std::make_unique<FtpClient>();
   uploads = std::make_unique<UploadCycle>(
@@ -280,12 +282,14 @@ void TMainForm::EditNetworkCamera(int existing) {
     if (result == QDialog::Rejected)
       return;
     const QString before = existing >= 0 ? state.NetworkCameras[existing].name : QString();
+    // A trusted certificate stays with the camera; it stands only while the host and port do.
+    NetworkCamera edited = dialog->Camera();
     if (existing >= 0)
-      state.NetworkCameras.removeAt(existing);
+      edited.trustedCertificate = state.NetworkCameras.takeAt(existing).trustedCertificate;
     if (before == capture->DriverName() && !before.isEmpty())
       capture->SetDriverIndex(-1);
     if (result == QDialog::Accepted)
-      state.NetworkCameras.append(dialog->Camera());
+      state.NetworkCameras.append(edited);
     capture->SetNetworkCameras(state.NetworkCameras);
     if (result == QDialog::Accepted) {
       capture->SetDriverName(dialog->Camera().name);

@@ -11,6 +11,7 @@
 #include "SurveillanceControls.h"
 #include "TempDir.h"
 
+class CameraTrust;
 class ChatAnnouncement;
 class ChatClient;
 class FtpClient;
@@ -126,4 +127,5 @@ private:
   QString cameraNotice_;
   std::unique_ptr<LastStoreLine> lastStore_;
   TAboutForm* aboutForm_ = nullptr;
+  std::unique_ptr<CameraTrust> cameraTrust_;
 };

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "CaptureLog.h"
+#include "CertificateCheck.h"
 #include "FrameExchange.h"
 #include "PipeWireSocket.h"
 #include "PreviewSurface.h"
+#include "UntrustedCertificate.h"
 
 namespace {
 
@@ -35,13 +37,22 @@ struct CapturePipeline::Streaming {
   }
 
   // Logs and marks the failure only while the run holds this: a pipeline that stops after the
-  // run let go (its stop may outlive main) touches neither Qt nor the log.
+  // run let go (its stop may outlive main) touches neither Qt nor the log. A connection that
+  // failed on a refused certificate fails for that reason, whatever words the source has for it.
   void MarkFailed(const char* reason, const std::string& logLine) {
     const std::lock_guard lock(mutex);
     if (!frames)
       return;
-    qCWarning(CaptureLog).noquote() << QString::fromStdString(logLine);
-    frames->MarkFailed(QCoreApplication::translate("GstCapture", reason));
+    qCWarning(CaptureLog).noquote() << QString::fromStdString(
+        refused ? logLine + " after " + refused->what() : logLine);
+    frames->MarkFailed(QCoreApplication::translate(
+        "GstCapture", refused ? QT_TRANSLATE_NOOP("GstCapture", "certificate not trusted") : reason));
+  }
+
+  // Before the failure it causes: the refusal comes from the handshake.
+  void Refuse(std::shared_ptr<const UntrustedCertificate> certificate) {
+    const std::lock_guard lock(mutex);
+    refused = std::move(certificate);
   }
 
   void LetGo() {
@@ -54,6 +65,7 @@ struct CapturePipeline::Streaming {
   FrameExchange* frames;
   PreviewSurface* surface;
   bool loop = false;
+  std::shared_ptr<const UntrustedCertificate> refused;
 };
 
 namespace {
@@ -136,6 +148,8 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
     Rewind(GST_ELEMENT(GST_MESSAGE_SRC(message)));
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
     streaming.MarkFailed(QT_TRANSLATE_NOOP("GstCapture", "the stream ended"), "Camera stream ended");
+  } else if (std::unique_ptr<UntrustedCertificate> refused = CertificateCheck::Refused(message)) {
+    streaming.Refuse(std::move(refused));
   }
   // A dropped message is the handler's to release; one kept would hold its source, and with it
   // the whole pipeline and its bus's sockets, for ever.
@@ -215,6 +229,11 @@ CapturePipeline::~CapturePipeline() {
   }
   if (connection_ >= 0)
     ::close(connection_);
+}
+
+std::shared_ptr<const UntrustedCertificate> CapturePipeline::RefusedCertificate() const {
+  const std::lock_guard lock(streaming_->mutex);
+  return streaming_->refused;
 }
 
 void CapturePipeline::Start() {

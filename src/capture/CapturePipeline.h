@@ -7,11 +7,13 @@
 
 class FrameExchange;
 class PreviewSurface;
+class UntrustedCertificate;
 
 // One run of a camera: its source, converted to blue-green-red at 15 frames a second, into an
 // application sink that hands each frame to the exchange and asks the surface to repaint. The
 // bus is watched for the whole run: an error or the end of the stream marks the exchange failed
-// at once and goes to the log; every other message is dropped, so none pile up.
+// at once and goes to the log; a refused certificate is kept; every other message is dropped, so
+// none pile up.
 //
 // A source can hold a state change for half a minute (PipeWire's, once its daemon is gone), so
 // the run starts on a thread of its own, and its end is waited for only up to a time limit;
@@ -34,6 +36,8 @@ public:
   // Starts the run without waiting for it; a source that refuses to start marks the exchange
   // failed.
   void Start();
+  // The certificate a network camera's source refused, when it did; its connection fails on it.
+  std::shared_ptr<const UntrustedCertificate> RefusedCertificate() const;
 
   // What the user is told when a stream fails with the error the element origin posted: a
   // network camera's usual troubles in plain words (to be translated in the "GstCapture"

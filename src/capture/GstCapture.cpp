@@ -178,14 +178,20 @@ void GstCapture::WatchTick() {
 }
 
 void GstCapture::Lose(const QString& reason) {
+  const std::shared_ptr<const UntrustedCertificate> refused =
+      pipeline_ ? pipeline_->RefusedCertificate() : nullptr;
   if (link_ == Link::Running)
     qCWarning(CaptureLog) << "Camera" << chosenName_ << "lost:" << reason;
-  else
+  else if (!refused)
     qCInfo(CaptureLog) << "Camera" << chosenName_ << "not back yet:" << reason
                        << "; next try in" << retryDelay_.count() << "ms";
   TakeDown();
   link_ = Link::Lost;
   SetNotice(tr("No picture from %1: %2").arg(chosenName_, reason));
+  if (refused) {
+    emit CertificateRefused(chosenName_, *refused);
+    return;
+  }
   // A network camera is tried every second: each try ends within the connect time limit. A
   // refused password does not mend itself, and a camera may lock an account tried too often.
   const bool steady = driverIndex_ >= 0 && drivers_[driverIndex_].network &&

@@ -13,6 +13,7 @@
 #include "CaptureDriver.h"
 #include "FrameExchange.h"
 #include "NetworkCamera.h"
+#include "UntrustedCertificate.h"
 
 class CapturePipeline;
 class PreviewSurface;
@@ -28,6 +29,8 @@ class QWidget;
 // 4 ... up to 30 seconds, without ever blocking the window, or at once when it is plugged back.
 // A network camera, whose return nothing announces, is tried again every second instead, save
 // after a refused password.
+// A network camera whose certificate was refused is not tried again by itself: trying cannot help
+// until the user trusts the certificate (CertificateRefused) and the camera list is set again.
 class GstCapture : public QObject, public CaptureDevice {
   Q_OBJECT
 public:
@@ -92,6 +95,9 @@ signals:
   void NoticeChanged(const QString& notice);
   // The list changed; DriverIndex() is the chosen camera's place in it.
   void DriversChanged(const QStringList& descriptions);
+  // The chosen network camera's certificate was refused; the camera is lost until it is set
+  // again (SetNetworkCameras) or picked again.
+  void CertificateRefused(const QString& camera, const UntrustedCertificate& certificate);
 
 private:
   enum class Link { Off, Connecting, Running, Lost };

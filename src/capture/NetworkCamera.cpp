@@ -2,11 +2,18 @@
 
 #include <QUrl>
 
+#include "CameraTlsDatabase.h"
 #include "CaptureLog.h"
+#include "CertificateCheck.h"
 
 namespace {
 
 constexpr int RtspLatencyMs = 100;
+
+std::unique_ptr<CertificateCheck> CheckFor(const NetworkCamera& camera) {
+  return std::make_unique<CertificateCheck>(QUrl(camera.url).host().toStdString(),
+                                            camera.TrustedFingerprint().toStdString());
+}
 
 // Links a pad that appears later (a stream found in the answer) to the next element, the first
 // video stream only.
@@ -54,6 +61,8 @@ GstElement* CreateSource(const NetworkCamera& camera) {
     if (source && decoder && convert) {
       g_object_set(source, "latency", RtspLatencyMs, "drop-on-latency", TRUE, "tcp-timeout",
                    G_GUINT64_CONSTANT(5000000), nullptr);
+      if (scheme == u"rtsps")
+        CertificateCheck::Guard(source, CheckFor(camera));
       LinkWhenItAppears(source, decoder);
       LinkWhenItAppears(decoder, convert);
     }
@@ -63,6 +72,11 @@ GstElement* CreateSource(const NetworkCamera& camera) {
     decoder = Make(bin, "jpegdec");
     if (source && demux && decoder && convert) {
       g_object_set(source, "is-live", TRUE, "do-timestamp", TRUE, "timeout", 5u, nullptr);
+      if (scheme == u"https") {
+        GTlsDatabase* database = NewCameraTlsDatabase(CheckFor(camera), source);
+        g_object_set(source, "ssl-strict", TRUE, "tls-database", database, nullptr);
+        g_object_unref(database);
+      }
       gst_element_link(source, demux);
       LinkWhenItAppears(demux, decoder);
       gst_element_link(decoder, convert);
@@ -99,7 +113,7 @@ GstElement* CreateSource(const NetworkCamera& camera) {
 NetworkCamera NetworkCamera::FromTyped(const QString& name, const QString& url,
                                        const QString& user, const QString& password) {
   QUrl parsed(url.trimmed());
-  NetworkCamera camera{name.trimmed(), parsed.toString(), user, password};
+  NetworkCamera camera{name.trimmed(), parsed.toString(), user, password, {}};
   if (!parsed.userName().isEmpty() && camera.user.isEmpty())
     camera.user = parsed.userName();
   if (!parsed.password().isEmpty() && camera.password.isEmpty())
@@ -116,6 +130,24 @@ bool NetworkCamera::Usable() const {
     return !parsed.path().isEmpty();
   return (scheme == u"rtsp" || scheme == u"rtsps" || scheme == u"http" || scheme == u"https") &&
          !parsed.host().isEmpty();
+}
+
+QString NetworkCamera::Server() const {
+  const QUrl parsed(url);
+  const QString scheme = parsed.scheme().toLower();
+  const int port = parsed.port(scheme == u"rtsps"  ? 322
+                               : scheme == u"https" ? 443
+                               : scheme == u"http"  ? 80
+                                                    : 554);
+  const QString host = parsed.host();
+  return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
+QString NetworkCamera::TrustedFingerprint() const {
+  const qsizetype space = trustedCertificate.lastIndexOf(u' ');
+  if (space < 0 || trustedCertificate.left(space).compare(Server(), Qt::CaseInsensitive) != 0)
+    return {};
+  return trustedCertificate.mid(space + 1);
 }
 
 CaptureDriver NetworkCamera::Driver() const {

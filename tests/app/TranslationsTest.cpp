@@ -125,7 +125,7 @@ QStringList CutOffInEveryWindow(TMainForm& form, TSmtpForm& smtp, TAboutForm& ab
     }
   }
   form.ComboBoxProtocol->setCurrentIndex(0);
-  const NetworkCamera camera{QStringLiteral("Garden"), QStringLiteral("rtsp://192.0.2.7/live"), {}, {}};
+  const NetworkCamera camera{QStringLiteral("Garden"), QStringLiteral("rtsp://192.0.2.7/live"), {}, {}, {}};
   NetworkCameraDialog cameraDialog(&camera);
   font.setObjectName(QStringLiteral("CaptionFontDialog"));
   for (QWidget* dialog : {static_cast<QWidget*>(&smtp), static_cast<QWidget*>(&about),

@@ -27,30 +27,43 @@ const TestCertificates& Certificates() {
                         QStringLiteral("-out"), d + QStringLiteral("ca.pem"),
                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
                         QStringLiteral("/CN=Lorvex Test CA")});
-    OpenSsl(QStringList{QStringLiteral("req")} + key +
-            QStringList{QStringLiteral("-keyout"), d + QStringLiteral("server.key"),
-                        QStringLiteral("-out"), d + QStringLiteral("server.csr"),
-                        QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
-    {
-      QFile extensions(d + QStringLiteral("server.ext"));
-      extensions.open(QIODevice::WriteOnly);
-      extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    // Signed by the authority: one for this machine's names, one for another name only.
+    const struct {
+      QString name;
+      const char* names;
+    } signedOnes[] = {{QStringLiteral("server"), "IP:127.0.0.1,DNS:localhost"},
+                      {QStringLiteral("other-name"), "DNS:camera.invalid"}};
+    for (const auto& each : signedOnes) {
+      OpenSsl(QStringList{QStringLiteral("req")} + key +
+              QStringList{QStringLiteral("-keyout"), d + each.name + QStringLiteral(".key"),
+                          QStringLiteral("-out"), d + each.name + QStringLiteral(".csr"),
+                          QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+      {
+        QFile extensions(d + each.name + QStringLiteral(".ext"));
+        extensions.open(QIODevice::WriteOnly);
+        extensions.write(QByteArray("subjectAltName=") + each.names + '\n');
+      }
+      OpenSsl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+               d + each.name + QStringLiteral(".csr"), QStringLiteral("-CA"),
+               d + QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"),
+               QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+               d + each.name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+               QStringLiteral("-extfile"), d + each.name + QStringLiteral(".ext")});
     }
-    OpenSsl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-             d + QStringLiteral("server.csr"), QStringLiteral("-CA"), d + QStringLiteral("ca.pem"),
-             QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"),
-             QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
-             d + QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-             QStringLiteral("-extfile"), d + QStringLiteral("server.ext")});
-    OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
-            QStringList{QStringLiteral("-keyout"), d + QStringLiteral("rogue.key"),
-                        QStringLiteral("-out"), d + QStringLiteral("rogue.pem"),
-                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                        QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    for (const QString& rogue : {QStringLiteral("rogue"), QStringLiteral("other-rogue")})
+      OpenSsl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + key +
+              QStringList{QStringLiteral("-keyout"), d + rogue + QStringLiteral(".key"),
+                          QStringLiteral("-out"), d + rogue + QStringLiteral(".pem"),
+                          QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                          QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                          QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
     qputenv("SSL_CERT_FILE", (d + QStringLiteral("ca.pem")).toLocal8Bit());
     return TestCertificates{d + QStringLiteral("server.pem"), d + QStringLiteral("server.key"),
-                            d + QStringLiteral("rogue.pem"), d + QStringLiteral("rogue.key")};
+                            d + QStringLiteral("rogue.pem"), d + QStringLiteral("rogue.key"),
+                            d + QStringLiteral("other-rogue.pem"),
+                            d + QStringLiteral("other-rogue.key"),
+                            d + QStringLiteral("other-name.pem"),
+                            d + QStringLiteral("other-name.key")};
   }();
   return made;
 }

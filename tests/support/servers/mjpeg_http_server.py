@@ -3,14 +3,17 @@
 serve it, with JPEG frames of a moving test picture made by GStreamer.
 
     mjpeg_http_server.py [--port N] [--size WxH] [--rate F] [--user U --password P]
+                         [--tls CERTIFICATE KEY]
 
-Serves every path on 127.0.0.1:PORT (basic authentication when a user is given) and prints
-"PORT <n>" once it listens, and "REFUSED" for each request whose credentials are wrong.
+Serves every path on 127.0.0.1:PORT (basic authentication when a user is given; HTTPS with the
+certificate when --tls is given) and prints "PORT <n>" once it listens, and "REFUSED" for each
+request whose credentials are wrong.
 """
 import argparse
 import base64
 import http.server
 import socketserver
+import ssl
 import threading
 
 import gi
@@ -25,6 +28,7 @@ parser.add_argument("--size", default="320x240")
 parser.add_argument("--rate", type=int, default=10)
 parser.add_argument("--user")
 parser.add_argument("--password", default="")
+parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"))
 args = parser.parse_args()
 width, height = args.size.split("x")
 
@@ -75,7 +79,7 @@ class Camera(http.server.BaseHTTPRequestHandler):
                     frame = latest["frame"]
                 self.wfile.write(b"--frame\r\nContent-Type: image/jpeg\r\nContent-Length: "
                                  + str(len(frame)).encode() + b"\r\n\r\n" + frame + b"\r\n")
-        except (BrokenPipeError, ConnectionResetError):
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 
     def log_message(self, *_):
@@ -87,5 +91,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 server = Server(("127.0.0.1", args.port), Camera)
+if args.tls:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*args.tls)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print(f"PORT {server.server_address[1]}", flush=True)
 server.serve_forever()

@@ -2,9 +2,10 @@
 """A network camera for the tests: GStreamer's RTSP server with a moving test picture.
 
     rtsp_server.py h264|h265|mjpeg [--port N] [--size WxH] [--rate F]
-                   [--user U --password P [--auth basic|digest]]
+                   [--user U --password P [--auth basic|digest] | --tls CERTIFICATE KEY]
 
-Serves rtsp://127.0.0.1:PORT/cam (to that user only when one is given) and prints
+Serves rtsp://127.0.0.1:PORT/cam (to that user only when one is given; rtsps:// with the
+certificate when --tls is given) and prints
 "PORT <n>" once it listens. Port 0 (the default) takes a free one.
 """
 import argparse
@@ -15,7 +16,7 @@ import gi
 gi.require_version("Gst", "1.0")
 gi.require_version("GstRtsp", "1.0")
 gi.require_version("GstRtspServer", "1.0")
-from gi.repository import GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
+from gi.repository import Gio, GLib, Gst, GstRtsp, GstRtspServer  # noqa: E402
 
 ENCODERS = {
     "h264": "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! rtph264pay name=pay0 pt=96",
@@ -33,7 +34,10 @@ parser.add_argument("--rate", type=int, default=15)
 parser.add_argument("--user")
 parser.add_argument("--password", default="")
 parser.add_argument("--auth", choices=["basic", "digest"], default="basic")
+parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"))
 args = parser.parse_args()
+if args.user and args.tls:
+    parser.error("a login or TLS, not both")
 width, height = args.size.split("x")
 
 Gst.init(None)
@@ -63,6 +67,19 @@ if args.user:
         "media.factory.construct=(boolean)true")[0])
     factory.set_permissions(permissions)
 server.get_mount_points().add_factory("/cam", factory)
+if args.tls:
+    class Anyone(GstRtspServer.RTSPAuth):
+        """Lets everyone watch: the certificate is what is tested here, not a login. The check of
+        a new connection is the one that starts TLS."""
+
+        def do_check(self, context, check):
+            if check == GstRtspServer.RTSP_AUTH_CHECK_CONNECT:
+                return GstRtspServer.RTSPAuth.do_check(self, context, check)
+            return True
+
+    auth = Anyone()
+    auth.set_tls_certificate(Gio.TlsCertificate.new_from_files(*args.tls))
+    server.set_auth(auth)
 server.attach(None)
 print(f"PORT {server.get_bound_port()}", flush=True)
 GLib.MainLoop().run()
