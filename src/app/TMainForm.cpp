@@ -395,6 +395,9 @@ void TMainForm::FormDestroy() {
   tray->Remove();
   if (!state.CaptureFile.isEmpty())
     QFile::remove(state.CaptureFile);
+  // A grab whose save dialog is still open ends unsaved.
+  if (grabDialog_)
+    QFile::remove(GrabTempFile());
   // Each time online had an upload file of its own; the worker is done with them.
   for (int number = 1; number <= state.OnlineCount; ++number)
     QFile::remove(UploadFileName(state.TempDir, number));

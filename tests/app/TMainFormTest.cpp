@@ -186,6 +186,19 @@ TEST_F(TMainFormTest, ShutdownDeletesTheCaptureFileOnly) {
   EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread1webcam.jpg")));
 }
 
+// A grab whose save dialog is still open when the window goes leaves no picture behind.
+TEST_F(TMainFormTest, ShutdownWithTheGrabDialogOpenLeavesNoGrabBehind) {
+  QString grabFile;
+  {
+    TMainForm form(environment.SettingsFile());
+    form.ButtonGrabClick();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    grabFile = form.GrabTempFile();
+    Touch(grabFile);  // what the render of a camera's frame leaves there
+  }
+  EXPECT_FALSE(QFile::exists(grabFile));
+}
+
 // With the private temporary directory refused, the user's own files of the same names in the
 // working directory are neither deleted nor overwritten.
 TEST_F(TMainFormTest, ARefusedTemporaryDirectoryLeavesTheWorkingDirectoryAlone) {
@@ -358,6 +371,20 @@ TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
   });
   EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 14);
   EXPECT_TRUE(form.state.CaptionFont.font.bold());
+
+  // The caption's colour has a dialog of its own, opened over the font dialog without waiting
+  // either; confirmed, it goes with the font.
+  form.ButtonFntClick();
+  AnswerOpenDialog(true, [](QWidget* fontDialog) {
+    for (QPushButton* button : fontDialog->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Colour..."))
+        button->click();
+    AnswerOpenDialog(true, [](QWidget* colorDialog) {
+      static_cast<QColorDialog*>(colorDialog)->setCurrentColor(QColor(0x20, 0x40, 0x60));
+    });
+  });
+  EXPECT_EQ(form.state.CaptionFont.color, 0x00604020u);
+  EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 14);
 }
 
 TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
