@@ -58,8 +58,8 @@ TextFont CaptionFontDialog::SelectedFont() const {
 
 // Not waited for: the colour is taken when the user confirms it.
 void CaptionFontDialog::PickColor() {
-  if (colors_)
-    return ShowModal(colors_);
+  if (RaiseIfOpen(colors_))
+    return;
   colors_ = new QColorDialog(ToQColor(color_), this);
   colors_->setAttribute(Qt::WA_DeleteOnClose);
   connect(colors_, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {

@@ -396,8 +396,7 @@ void TMainForm::FormDestroy() {
   if (!state.CaptureFile.isEmpty())
     QFile::remove(state.CaptureFile);
   // A grab whose save dialog is still open ends unsaved.
-  if (grabDialog_)
-    QFile::remove(GrabTempFile());
+  QFile::remove(GrabTempFile());
   // Each time online had an upload file of its own; the worker is done with them.
   for (int number = 1; number <= state.OnlineCount; ++number)
     QFile::remove(UploadFileName(state.TempDir, number));
@@ -467,8 +466,8 @@ QString TMainForm::GrabTempFile() const {
 // Each dialog below is shown without waiting for it; its answer is taken when it closes. Asked
 // again while it is open (the tray's menu stays usable), the open one comes to the front.
 void TMainForm::ButtonGrabClick() {
-  if (grabDialog_)
-    return ShowModal(grabDialog_);
+  if (RaiseIfOpen(grabDialog_))
+    return;
   const QString proposed = ProposedGrabName(QDateTime::currentDateTime());
   SaveAsJPEG(GrabTempFile());
   auto* dialog = new QFileDialog(this);
@@ -494,8 +493,8 @@ void TMainForm::ButtonGrabClick() {
 }
 
 void TMainForm::ButtonFntClick() {
-  if (fontDialog_)
-    return ShowModal(fontDialog_);
+  if (RaiseIfOpen(fontDialog_))
+    return;
   auto* dialog = new CaptionFontDialog(fontDialogFont, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
@@ -507,8 +506,8 @@ void TMainForm::ButtonFntClick() {
 }
 
 void TMainForm::ButtonClClick() {
-  if (colorDialog_)
-    return ShowModal(colorDialog_);
+  if (RaiseIfOpen(colorDialog_))
+    return;
   auto* dialog = new QColorDialog(ToQColor(colorDialogColor), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
@@ -525,8 +524,8 @@ void TMainForm::ButtonAboutClick() {
 }
 
 void TMainForm::ButtonSurvLocalPathClick() {
-  if (folderDialog_)
-    return ShowModal(folderDialog_);
+  if (RaiseIfOpen(folderDialog_))
+    return;
   QFileDialog* dialog = FolderDialog(
       tr("Destination Folder"), DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   connect(dialog, &QDialog::finished, this, Guarded([this, dialog] {
@@ -540,8 +539,8 @@ void TMainForm::ButtonSurvLocalPathClick() {
 }
 
 void TMainForm::ButtonSurvSoundClick() {
-  if (soundDialog_)
-    return ShowModal(soundDialog_);
+  if (RaiseIfOpen(soundDialog_))
+    return;
   auto* dialog = new QFileDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setObjectName(QStringLiteral("OpenDialogWav"));
@@ -557,8 +556,8 @@ void TMainForm::ButtonSurvSoundClick() {
 }
 
 void TMainForm::ButtonSurvIgnoreClick() {
-  if (ignoreDialog_)
-    return ShowModal(ignoreDialog_);
+  if (RaiseIfOpen(ignoreDialog_))
+    return;
   // The camera's picture at its own size; without one, a black picture of the usual size.
   QImage picture;
   if (capture->GrabLiveFrame() && capture->SaveFrameToFile())

@@ -9,3 +9,10 @@ void ShowModal(QDialog* dialog) {
   dialog->raise();
   dialog->activateWindow();
 }
+
+bool RaiseIfOpen(QDialog* dialog) {
+  if (!dialog || !dialog->isVisible())
+    return false;
+  ShowModal(dialog);
+  return true;
+}

@@ -438,7 +438,8 @@ TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
 
 // Each dialog of the window opens modal without holding its caller (no event loop of its own):
 // the click returns with the dialog open, and a second click while it is open, as the tray's
-// menu still allows, brings that one to the front instead of opening another.
+// menu still allows, brings that one to the front instead of opening another; once answered, the
+// next click opens one again.
 TEST_F(TMainFormTest, DialogsOpenWithoutWaitingAndASecondClickRaisesTheOpenOne) {
   TMainForm form(environment.SettingsFile());
   TSmtpForm smtp(environment.SettingsFile());
@@ -467,6 +468,11 @@ TEST_F(TMainFormTest, DialogsOpenWithoutWaitingAndASecondClickRaisesTheOpenOne) 
     button->click();
     EXPECT_EQ(openDialogs(), open);
     open.front()->reject();
+    // Clicked again at once, before the answered dialog is gone: a dialog opens and stays.
+    button->click();
+    QTest::qWait(100);
+    ASSERT_EQ(openDialogs().size(), 1);
+    openDialogs().front()->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogs().isEmpty(); }, 5000));
   }
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
