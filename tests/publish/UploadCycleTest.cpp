@@ -186,7 +186,11 @@ TEST_F(UploadCycleTest, AnFtpsUploadCutMidSendCountsNothingAndTheNextPeriodStore
   ASSERT_TRUE(ftpd.server.WaitForOutput(QStringLiteral("CUT"), 5000)) << ftpd.server.Output().toStdString();
   EXPECT_EQ(form.state.UploadCount, 0);
   EXPECT_EQ(Status(), online);
-  EXPECT_FALSE(form.LabelStatus->toolTip().isEmpty());
+  // The system's reason for the failed send, not an unknown error.
+  const QString reason = form.LabelStatus->toolTip();
+  EXPECT_TRUE(reason == QStringLiteral("TLS failed to send: Connection reset by peer") ||
+              reason == QStringLiteral("TLS failed to send: Broken pipe"))
+      << reason.toStdString();
   EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral("webcam.jpg"))));
 
   snapshot.picture = QByteArray(300000, 'k');
