@@ -59,12 +59,20 @@ public:
     file.write("[FORM]\r\nBrushColor=clBlack\r\nFontColor=clWhite\r\nVisible=0\r\n");
   }
 
-  // A start that runs on: true once it has taken its place (its socket is there).
-  bool Start(QProcess& process) const {
+  // A variable of the environment of every later start.
+  void SetEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
+
+  // A start, whatever comes of it: true once the process runs.
+  bool Launch(QProcess& process) const {
     process.setProcessEnvironment(environment_);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(executable_, arguments_);
-    return process.waitForStarted(10000) &&
+    return process.waitForStarted(10000);
+  }
+
+  // A start that runs on: true once it has taken its place (its socket is there).
+  bool Start(QProcess& process) const {
+    return Launch(process) &&
            QTest::qWaitFor([&] { return !QDir(PrivateFolder())
                                               .entryList({QStringLiteral("*.socket")}, QDir::System)
                                               .isEmpty(); },
@@ -358,4 +366,29 @@ TEST(Program, TheStartUpErrorBoxBelongsToTheWindowAndClosesOnRequest) {
     EXPECT_TRUE(program.Settings().contains(QStringLiteral("Visible=1\r\n"))) << program.Settings().toStdString();
     EXPECT_TRUE(program.Settings().contains(QStringLiteral("EditFTPHost=")));
   }
+}
+
+// With no place for its temporary files the program says so before any window, in a box that
+// runs in the application's own loop, and ends with a failure once the window manager closes it.
+TEST(Program, WithoutAPlaceForTemporaryFilesItSaysSoAndEndsWhenTheBoxCloses) {
+  Program program;
+  // A runtime folder that cannot be made, and a temporary folder that takes no folders (not even
+  // root's): /proc.
+  program.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), program.Folder() + QStringLiteral("/no/runtime"));
+  program.SetEnvironment(QStringLiteral("TMPDIR"), QStringLiteral("/proc/self"));
+  QProcess starting;
+  ASSERT_TRUE(program.Launch(starting));
+  ShownWindows windows;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    windows = WindowsOf(starting.processId());
+    return windows.box != 0;
+  }, 10000));
+  EXPECT_EQ(windows.main, 0u);
+  QTest::qWait(500);
+  EXPECT_EQ(starting.state(), QProcess::Running);  // the box waits for the user
+  RequestClose(windows.box);
+  ASSERT_TRUE(starting.waitForFinished(10000));
+  EXPECT_EQ(starting.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(starting.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(program.SettingsFile()));
 }
