@@ -526,8 +526,9 @@ void TMainForm::ButtonAboutClick() {
 void TMainForm::ButtonSurvLocalPathClick() {
   if (RaiseIfOpen(folderDialog_))
     return;
-  QFileDialog* dialog = FolderDialog(
-      tr("Destination Folder"), DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
+  QFileDialog* dialog =
+      FolderDialog(tr("Destination Folder"),
+                   DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
   connect(dialog, &QDialog::finished, this, Guarded([this, dialog] {
     const QString folder =
         dialog->result() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();

@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
     mainForm = std::make_unique<TMainForm>(settingsFile);
   } catch (const std::exception& error) {
     // No place for temporary files: nothing else runs.
-    return EndWithMessage(application, ErrorReport::MessageText(QString::fromLocal8Bit(error.what())));
+    return EndWithMessage(application,
+                          ErrorReport::MessageText(QString::fromLocal8Bit(error.what())));
   }
   auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);
   auto aboutForm = std::make_unique<TAboutForm>();
