@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ModalDialog.h"
+
 namespace {
 
 // The face fontconfig really draws for the font (DejaVu Sans for a missing Verdana), with the
@@ -54,12 +56,17 @@ TextFont CaptionFontDialog::SelectedFont() const {
   return TextFont{SameChoice(chosen, shown_) ? initial_ : chosen, color_};
 }
 
+// Not waited for: the colour is taken when the user confirms it.
 void CaptionFontDialog::PickColor() {
-  const QColor chosen = QColorDialog::getColor(ToQColor(color_), this);
-  if (chosen.isValid()) {
+  if (RaiseIfOpen(colors_))
+    return;
+  colors_ = new QColorDialog(ToQColor(color_), this);
+  colors_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(colors_, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {
     color_ = ColorValueOf(chosen);
     ShowColor();
-  }
+  });
+  ShowModal(colors_);
 }
 
 void CaptionFontDialog::ShowColor() {

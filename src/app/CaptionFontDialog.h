@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "ColorValue.h"
 
+class QColorDialog;
 class QFontDialog;
 class QPushButton;
 
@@ -25,4 +27,5 @@ private:
   QFontDialog* fonts_;
   QPushButton* colorButton_;
   ColorValue color_;
+  QPointer<QColorDialog> colors_;
 };

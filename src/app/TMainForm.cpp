@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,6 +40,7 @@
 #include "LocalGrab.h"
 #include "MailNotifier.h"
 #include "MainFormSettings.h"
+#include "ModalDialog.h"
 #include "NetworkCameraDialog.h"
 #include "OnlineController.h"
 #include "ProtocolFields.h"
@@ -397,6 +399,8 @@ void TMainForm::FormDestroy() {
   tray->Remove();
   if (!state.CaptureFile.isEmpty())
     QFile::remove(state.CaptureFile);
+  // A grab whose save dialog is still open ends unsaved.
+  QFile::remove(GrabTempFile());
   // Each time online had an upload file of its own; the worker is done with them.
   for (int number = 1; number <= state.OnlineCount; ++number)
     QFile::remove(UploadFileName(state.TempDir, number));
@@ -463,67 +467,102 @@ QString TMainForm::GrabTempFile() const {
   return state.TempDir + QStringLiteral("webcam.jpg");
 }
 
+// Each dialog below is shown without waiting for it; its answer is taken when it closes. Asked
+// again while it is open (the tray's menu stays usable), the open one comes to the front.
 void TMainForm::ButtonGrabClick() {
-  RunLocalGrab(*renderer, CurrentSnapshotSettings(), state.CaptionText, GrabTempFile(),
-               [this](const QString& proposedName) {
-                 QFileDialog dialog(this);
-                 dialog.setObjectName(QStringLiteral("SaveDialog"));
-                 dialog.setAcceptMode(QFileDialog::AcceptSave);
-                 dialog.setNameFilter(QStringLiteral("JPEG (*.jpg)"));
-                 dialog.setDefaultSuffix(QStringLiteral("jpg"));
-                 // The chosen file is replaced without a question, as the grab always did.
-                 dialog.setOption(QFileDialog::DontConfirmOverwrite);
-                 dialog.setDirectory(DialogStartFolders::ForGrab(lastGrabFolder_));
-                 dialog.selectFile(proposedName);
-                 if (dialog.exec() != QDialog::Accepted)
-                   return QString();
-                 const QString chosen = dialog.selectedFiles().value(0);
-                 lastGrabFolder_ = QFileInfo(chosen).path();
-                 return chosen;
-               });
+  if (RaiseIfOpen(grabDialog_))
+    return;
+  const QString proposed = ProposedGrabName(QDateTime::currentDateTime());
+  SaveAsJPEG(GrabTempFile());
+  auto* dialog = new QFileDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setObjectName(QStringLiteral("SaveDialog"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setNameFilter(QStringLiteral("JPEG (*.jpg)"));
+  dialog->setDefaultSuffix(QStringLiteral("jpg"));
+  // The chosen file is replaced without a question, as the grab always did.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  dialog->setDirectory(DialogStartFolders::ForGrab(lastGrabFolder_));
+  dialog->selectFile(proposed);
+  connect(dialog, &QDialog::finished, this, Guarded([this, dialog] {
+    QString chosen;
+    if (dialog->result() == QDialog::Accepted) {
+      chosen = dialog->selectedFiles().value(0);
+      lastGrabFolder_ = QFileInfo(chosen).path();
+    }
+    KeepGrab(GrabTempFile(), chosen);
+  }));
+  grabDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::ButtonFntClick() {
-  CaptionFontDialog dialog(fontDialogFont, this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (RaiseIfOpen(fontDialog_))
     return;
-  fontDialogFont = dialog.SelectedFont();
-  state.CaptionFont = fontDialogFont;
+  auto* dialog = new CaptionFontDialog(fontDialogFont, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
+    fontDialogFont = dialog->SelectedFont();
+    state.CaptionFont = fontDialogFont;
+  }));
+  fontDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::ButtonClClick() {
-  QColorDialog dialog(ToQColor(colorDialogColor), this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (RaiseIfOpen(colorDialog_))
     return;
-  colorDialogColor = ColorValueOf(dialog.selectedColor());
-  state.BandColor = colorDialogColor;
+  auto* dialog = new QColorDialog(ToQColor(colorDialogColor), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
+    colorDialogColor = ColorValueOf(dialog->selectedColor());
+    state.BandColor = colorDialogColor;
+  }));
+  colorDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::ButtonAboutClick() {
   if (aboutForm_)
-    aboutForm_->exec();
+    ShowModal(aboutForm_);
 }
 
 void TMainForm::ButtonSurvLocalPathClick() {
-  const QString folder =
-      BrowseForFolder(tr("Destination Folder"),
-                      DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
-  EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
-                                              : IncludeTrailingBackslash(folder));
+  if (RaiseIfOpen(folderDialog_))
+    return;
+  QFileDialog* dialog =
+      FolderDialog(tr("Destination Folder"),
+                   DialogStartFolders::ForFolderField(EditSurvLocalPath->text()), this);
+  connect(dialog, &QDialog::finished, this, Guarded([this, dialog] {
+    const QString folder =
+        dialog->result() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    EditSurvLocalPath->setText(folder.isEmpty() ? DefaultLocalFolder()
+                                                : IncludeTrailingBackslash(folder));
+  }));
+  folderDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::ButtonSurvSoundClick() {
-  QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("OpenDialogWav"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(tr("Windows Waveform (WAV) (*.wav)"));
-  dialog.setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
-  if (dialog.exec() == QDialog::Accepted)
-    EditSurvSoundPath->setText(dialog.selectedFiles().value(0));
+  if (RaiseIfOpen(soundDialog_))
+    return;
+  auto* dialog = new QFileDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setObjectName(QStringLiteral("OpenDialogWav"));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(tr("Windows Waveform (WAV) (*.wav)"));
+  dialog->setDirectory(DialogStartFolders::ForSoundFile(EditSurvSoundPath->text()));
+  connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
+    EditSurvSoundPath->setText(dialog->selectedFiles().value(0));
+  }));
+  soundDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::ButtonSurvIgnoreClick() {
+  if (RaiseIfOpen(ignoreDialog_))
+    return;
   // The camera's picture at its own size; without one, a black picture of the usual size.
   QImage picture;
   if (capture->GrabLiveFrame() && capture->SaveFrameToFile())
@@ -532,16 +571,19 @@ void TMainForm::ButtonSurvIgnoreClick() {
     picture = QImage(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::black);
   }
-  IgnoreAreasDialog dialog(picture, state.IgnoredAreas, this);
-  if (dialog.exec() != QDialog::Accepted)
-    return;
-  state.IgnoredAreas = dialog.Areas();
-  if (CheckBoxSurv->isChecked())
-    capture->MarkAreas(state.IgnoredAreas);
-  surveillance->DetectionChanged();
+  auto* dialog = new IgnoreAreasDialog(picture, state.IgnoredAreas, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, Guarded([this, dialog] {
+    state.IgnoredAreas = dialog->Areas();
+    if (CheckBoxSurv->isChecked())
+      capture->MarkAreas(state.IgnoredAreas);
+    surveillance->DetectionChanged();
+  }));
+  ignoreDialog_ = dialog;
+  ShowModal(dialog);
 }
 
 void TMainForm::SpeedButtonSurvCFGClick() {
   if (smtpForm_)
-    smtpForm_->exec();
+    ShowModal(smtpForm_);
 }

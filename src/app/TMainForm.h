@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -29,6 +30,7 @@ struct SnapshotSettings;
 class QSessionManager;
 class TAboutForm;
 class TSmtpForm;
+class QDialog;
 
 // The main window: builds its controls, wires them to the program's logic and runs start-up and
 // shutdown in their fixed order.
@@ -128,4 +130,11 @@ private:
   std::unique_ptr<LastStoreLine> lastStore_;
   TAboutForm* aboutForm_ = nullptr;
   std::unique_ptr<CameraTrust> cameraTrust_;
+  // The dialogs open now, one of each kind at most.
+  QPointer<QDialog> grabDialog_;
+  QPointer<QDialog> fontDialog_;
+  QPointer<QDialog> colorDialog_;
+  QPointer<QDialog> folderDialog_;
+  QPointer<QDialog> soundDialog_;
+  QPointer<QDialog> ignoreDialog_;
 };

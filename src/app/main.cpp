@@ -17,6 +17,21 @@
 #include "Translations.h"
 #include "TrayIcon.h"
 
+namespace {
+
+// A failure before any window: the box runs in the application's own loop, which ends when the box
+// is closed, by its button or the window manager.
+int EndWithMessage(QApplication& application, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok);
+  QObject::connect(&box, &QMessageBox::finished, &application, &QApplication::quit);
+  box.show();
+  application.exec();
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   IgnoreBrokenPipes();
   // The options are read before the window system is reached: --help and --version answer without
@@ -58,10 +73,9 @@ int main(int argc, char* argv[]) {
   try {
     mainForm = std::make_unique<TMainForm>(settingsFile);
   } catch (const std::exception& error) {
-    // No place for temporary files; nothing runs yet, so this box is waited for.
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+    // No place for temporary files: nothing else runs.
+    return EndWithMessage(application,
                           ErrorReport::MessageText(QString::fromLocal8Bit(error.what())));
-    return 1;
   }
   auto smtpForm = std::make_unique<TSmtpForm>(settingsFile);
   auto aboutForm = std::make_unique<TAboutForm>();

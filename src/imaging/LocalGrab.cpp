@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "FileWriter.h"
-#include "SnapshotRenderer.h"
 
 namespace {
 
@@ -27,12 +26,7 @@ QString ProposedGrabName(const QDateTime& now) {
   return QStringLiteral("lorvex_") + now.toString(QStringLiteral("ddMMyyyy_HH'h'mm'm'ss's.jpg'"));
 }
 
-void RunLocalGrab(SnapshotRenderer& renderer, const SnapshotSettings& settings, QString& captionText,
-                  const QString& grabTempFile,
-                  const std::function<QString(const QString& proposedName)>& askTarget) {
-  const QString proposed = ProposedGrabName(QDateTime::currentDateTime());
-  renderer.SaveAsJPEG(grabTempFile, settings, captionText);
-  const QString target = askTarget(proposed);
+void KeepGrab(const QString& grabTempFile, const QString& target) {
   if (!target.isEmpty() && QFile::exists(grabTempFile))
     CopyReplacing(grabTempFile, target);
   QFile::remove(grabTempFile);

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class QDateTime;
-class SnapshotRenderer;
-struct SnapshotSettings;
 
 // "lorvex_" DDMMYYYY "_" HH "h" MM "m" SS "s.jpg", for the save dialog to propose.
 QString ProposedGrabName(const QDateTime& now);
 
-// The local grab: renders a snapshot into the temporary file, asks where to keep it (an empty
-// answer keeps nothing), copies it there replacing what is there, and deletes the temporary file.
-// A copy that fails, for example because no frame could be had, is not reported.
-void RunLocalGrab(SnapshotRenderer& renderer, const SnapshotSettings& settings, QString& captionText,
-                  const QString& grabTempFile,
-                  const std::function<QString(const QString& proposedName)>& askTarget);
+// The local grab's end, once the user has answered the save dialog: the snapshot rendered into the
+// temporary file before the dialog opened is copied where they said, replacing what is there (an
+// empty target keeps nothing), and the temporary file is deleted. A copy that fails, for example
+// because no frame could be had, is not reported.
+void KeepGrab(const QString& grabTempFile, const QString& target);

@@ -286,6 +286,7 @@ void Socket::Receive(Deadline deadline) {
 }
 
 void Socket::WaitForTls(int result, Deadline deadline, const char* what) {
+  const int systemError = errno;
   switch (SSL_get_error(ssl_, result)) {
     case SSL_ERROR_WANT_READ:
       Wait(POLLIN, deadline, what);
@@ -295,6 +296,11 @@ void Socket::WaitForTls(int result, Deadline deadline, const char* what) {
       return;
     case SSL_ERROR_ZERO_RETURN:
       throw NetError("Connection closed by the server");
+    case SSL_ERROR_SYSCALL:
+      // The system's reason (a reset connection, say), for which OpenSSL queues none of its own.
+      if (ERR_peek_error() == 0 && systemError != 0)
+        throw NetError(std::string("TLS failed to ") + what + ": " + std::strerror(systemError));
+      throw NetError(TlsError(std::string("TLS failed to ") + what));
     default:
       throw NetError(TlsError(std::string("TLS failed to ") + what));
   }

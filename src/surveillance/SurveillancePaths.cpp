@@ -31,6 +31,10 @@ QString DefaultLocalFolder() {
   return IncludeTrailingBackslash(QDir::homePath());
 }
 
-QString BrowseForFolder(const QString& title, const QString& start, QWidget* owner) {
-  return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+QFileDialog* FolderDialog(const QString& title, const QString& start, QWidget* owner) {
+  auto* dialog = new QFileDialog(owner, title, start);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  return dialog;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // The name of a motion snapshot from the local time: ddmmyyyy-hhHmmMssSzms.jpg with the letters
@@ -17,5 +18,5 @@ QString IncludeTrailingBackslash(const QString& path);
 // The local folder when none is chosen: the home folder with a trailing "/".
 QString DefaultLocalFolder();
 
-// Asks for a folder, starting in start; empty when the user cancels.
-QString BrowseForFolder(const QString& title, const QString& start, QWidget* owner);
+// A dialog that asks for a folder, starting in start; not shown yet, and deleted once closed.
+QFileDialog* FolderDialog(const QString& title, const QString& start, QWidget* owner);

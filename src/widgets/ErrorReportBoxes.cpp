@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 Q_LOGGING_CATEGORY(ErrorReportLog, "lorvex.error", QtWarningMsg)
@@ -39,17 +41,57 @@ void ErrorReportBoxes::Present(const QString& caption, const QString& text) {
     }
     return;
   }
-  qCInfo(ErrorReportLog).noquote() << "Shown:" << text;
-  // Without an owner while the main window is hidden in the tray: the box must still be seen.
-  QWidget* owner = owner_ && owner_->isVisible() ? owner_.data() : nullptr;
-  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+  qCWarning(ErrorReportLog).noquote() << "Shown:" << text;
+  auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box->setObjectName(QStringLiteral("ErrorReportBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   connect(box, &QObject::destroyed, this,
           [this, kind] { shown_[kind].dismissed = std::chrono::steady_clock::now(); });
   shown_.insert(kind, Shown{box, {}});
+  Reveal(box);
+}
+
+void ErrorReportBoxes::SetOwner(QWidget* owner) {
+  owner_ = owner;
+  ownerStarting_ = true;
+  QTimer::singleShot(0, this, [this] {
+    ownerStarting_ = false;
+    RevealWaiting();
+  });
+}
+
+void ErrorReportBoxes::Reveal(QMessageBox* box) {
+  if (ownerStarting_) {
+    waiting_ << box;
+    return;
+  }
+  // Without an owner while the main window is hidden in the tray: the box must still be seen.
+  QWidget* owner = owner_ && owner_->isVisible() ? owner_.data() : nullptr;
+  box->setParent(owner, box->windowFlags());
+  // Mapped before its window, a box would end up behind it.
+  if (QWindow* window = owner ? owner->windowHandle() : nullptr; window && !window->isExposed()) {
+    waiting_ << box;
+    window->installEventFilter(this);
+    return;
+  }
   box->show();
+}
+
+void ErrorReportBoxes::RevealWaiting() {
+  for (const QPointer<QMessageBox>& box : std::exchange(waiting_, {}))
+    if (box)
+      Reveal(box);
+}
+
+bool ErrorReportBoxes::eventFilter(QObject* watched, QEvent* event) {
+  // On the screen now, or hidden again before it got there (then the boxes stand on their own).
+  if (event->type() == QEvent::Expose &&
+      (static_cast<QWindow*>(watched)->isExposed() || !owner_ || !owner_->isVisible())) {
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, &ErrorReportBoxes::RevealWaiting);
+  }
+  return false;
 }
 
 bool ErrorReportBoxes::HeldBack(const Shown& shown) const {

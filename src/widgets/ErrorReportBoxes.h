@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,8 +26,10 @@ public:
 
   void Present(const QString& caption, const QString& text);
   // The window a box belongs to while that window is shown: the window manager keeps the box
-  // above it. A box raised while the window is hidden (in the tray) stands on its own.
-  void SetOwner(QWidget* owner) { owner_ = owner; }
+  // above it, and the box appears once the window is on the screen. A box raised while the window
+  // is hidden (in the tray) stands on its own. The window is shown, or left in the tray, before the
+  // event loop first runs: a box raised until then (a camera missing at start) waits for that.
+  void SetOwner(QWidget* owner);
 
   // The text with each run of digits taken out.
   static QString KindOf(const QString& text);
@@ -39,8 +42,14 @@ private:
   };
 
   bool HeldBack(const Shown& shown) const;
+  // Shows the box, belonging to the owner while that is shown, or keeps it waiting.
+  void Reveal(QMessageBox* box);
+  void RevealWaiting();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   std::chrono::milliseconds holdOff_;
   QHash<QString, Shown> shown_;
   QPointer<QWidget> owner_;
+  bool ownerStarting_ = false;
+  QList<QPointer<QMessageBox>> waiting_;
 };

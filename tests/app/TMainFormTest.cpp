@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -32,6 +33,7 @@
 #include "FormEnvironment.h"
 #include "FtpServers.h"
 #include "TMainForm.h"
+#include "TAboutForm.h"
 #include "TSmtpForm.h"
 #include "TickOnline.h"
 #include "UpDown.h"
@@ -184,6 +186,19 @@ TEST_F(TMainFormTest, ShutdownDeletesTheCaptureFileOnly) {
   EXPECT_TRUE(QFile::exists(environment.TempDir() + QStringLiteral("thread1webcam.jpg")));
 }
 
+// A grab whose save dialog is still open when the window goes leaves no picture behind.
+TEST_F(TMainFormTest, ShutdownWithTheGrabDialogOpenLeavesNoGrabBehind) {
+  QString grabFile;
+  {
+    TMainForm form(environment.SettingsFile());
+    form.ButtonGrabClick();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    grabFile = form.GrabTempFile();
+    Touch(grabFile);  // what the render of a camera's frame leaves there
+  }
+  EXPECT_FALSE(QFile::exists(grabFile));
+}
+
 // With the private temporary directory refused, the user's own files of the same names in the
 // working directory are neither deleted nor overwritten.
 TEST_F(TMainFormTest, ARefusedTemporaryDirectoryLeavesTheWorkingDirectoryAlone) {
@@ -314,16 +329,16 @@ TEST_F(TMainFormTest, FreeTextFieldLooksEditableOnlyWhileItsBoxIsTicked) {
 
 TEST_F(TMainFormTest, ColourDialogChangesTheBandOnlyWhenConfirmed) {
   TMainForm form(environment.SettingsFile());
-  AnswerNextDialog(false, [](QWidget* dialog) {
+  form.ButtonClClick();
+  AnswerOpenDialog(false, [](QWidget* dialog) {
     static_cast<QColorDialog*>(dialog)->setCurrentColor(Qt::red);
   });
-  form.ButtonClClick();
   EXPECT_EQ(form.state.BandColor, ColorBlack);
 
-  AnswerNextDialog(true, [](QWidget* dialog) {
+  form.ButtonClClick();
+  AnswerOpenDialog(true, [](QWidget* dialog) {
     static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0x40, 0x80, 0xC0));
   });
-  form.ButtonClClick();
   EXPECT_EQ(form.state.BandColor, 0x00C08040u);
   EXPECT_EQ(form.colorDialogColor, 0x00C08040u);
 }
@@ -331,31 +346,45 @@ TEST_F(TMainFormTest, ColourDialogChangesTheBandOnlyWhenConfirmed) {
 TEST_F(TMainFormTest, FontDialogChangesTheCaptionFontOnlyWhenConfirmed) {
   TMainForm form(environment.SettingsFile());
   const TextFont before = form.state.CaptionFont;
-  AnswerNextDialog(false);
   form.ButtonFntClick();
+  AnswerOpenDialog(false);
   EXPECT_EQ(form.state.CaptionFont.font, before.font);
 
   // It opens on the face drawn for the stored one (Verdana is missing on Debian), size and
   // style kept; confirmed unchanged, the stored font stays exactly.
   ASSERT_EQ(before.font.family(), QStringLiteral("Verdana"));
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonFntClick();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     const QFont shown = widget->findChild<QFontDialog*>()->currentFont();
     EXPECT_EQ(shown.family(), QFontInfo(before.font).family());
     EXPECT_EQ(shown.pointSize(), 9);
     EXPECT_TRUE(shown.bold());
   });
-  form.ButtonFntClick();
   EXPECT_EQ(form.state.CaptionFont.font, before.font);
   EXPECT_EQ(form.state.CaptionFont.color, before.color);
 
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonFntClick();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     QFont larger = widget->findChild<QFontDialog*>()->currentFont();
     larger.setPointSize(14);
     widget->findChild<QFontDialog*>()->setCurrentFont(larger);
   });
-  form.ButtonFntClick();
   EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 14);
   EXPECT_TRUE(form.state.CaptionFont.font.bold());
+
+  // The caption's colour has a dialog of its own, opened over the font dialog without waiting
+  // either; confirmed, it goes with the font.
+  form.ButtonFntClick();
+  AnswerOpenDialog(true, [](QWidget* fontDialog) {
+    for (QPushButton* button : fontDialog->findChildren<QPushButton*>())
+      if (button->text() == QStringLiteral("Colour..."))
+        button->click();
+    AnswerOpenDialog(true, [](QWidget* colorDialog) {
+      static_cast<QColorDialog*>(colorDialog)->setCurrentColor(QColor(0x20, 0x40, 0x60));
+    });
+  });
+  EXPECT_EQ(form.state.CaptionFont.color, 0x00604020u);
+  EXPECT_EQ(form.state.CaptionFont.font.pointSize(), 14);
 }
 
 TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
@@ -379,32 +408,74 @@ TEST_F(TMainFormTest, SwitchingPagesMovesTheFocus) {
 TEST_F(TMainFormTest, SurveillancePickersFillTheirFields) {
   TMainForm form(environment.SettingsFile());
   QTemporaryDir chosen;
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonSurvLocalPath->click();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Destination Folder"));
     dialog->setDirectory(chosen.path());
     dialog->selectFile(chosen.path());
   });
-  form.ButtonSurvLocalPath->click();
   EXPECT_EQ(form.EditSurvLocalPath->text(), chosen.path() + u'/');
-  AnswerNextDialog(false);  // cancelling gives the default folder, not the earlier choice
   form.ButtonSurvLocalPath->click();
+  AnswerOpenDialog(false);  // cancelling gives the default folder, not the earlier choice
   EXPECT_EQ(form.EditSurvLocalPath->text(), QDir::homePath() + u'/');
 
   const QString wave = chosen.path() + QStringLiteral("/bell.wav");
   Touch(wave);
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonSurvSound->click();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Windows Waveform (WAV) (*.wav)")});
     dialog->setDirectory(chosen.path());
     dialog->selectFile(wave);
   });
-  form.ButtonSurvSound->click();
   EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
-  AnswerNextDialog(false);
   form.ButtonSurvSound->click();
+  AnswerOpenDialog(false);
   EXPECT_EQ(form.EditSurvSoundPath->text(), wave);
   EXPECT_TRUE(errors.messages.isEmpty() || errors.messages == NoDriverMessage);
+}
+
+// Each dialog of the window opens modal without holding its caller (no event loop of its own):
+// the click returns with the dialog open, and a second click while it is open, as the tray's
+// menu still allows, brings that one to the front instead of opening another; once answered, the
+// next click opens one again.
+TEST_F(TMainFormTest, DialogsOpenWithoutWaitingAndASecondClickRaisesTheOpenOne) {
+  TMainForm form(environment.SettingsFile());
+  TSmtpForm smtp(environment.SettingsFile());
+  TAboutForm about;
+  form.SetDialogs(&smtp, &about);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const auto openDialogs = [] {
+    QList<QDialog*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+        open << dialog;
+    return open;
+  };
+  QAbstractButton* const buttons[] = {form.ButtonGrab,          form.ButtonFnt,
+                                      form.ButtonCl,            form.ButtonAbout,
+                                      form.ButtonSurvLocalPath, form.ButtonSurvSound,
+                                      form.ButtonSurvIgnore,    form.SpeedButtonSurvCFG};
+  for (QAbstractButton* button : buttons) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    button->click();
+    const QList<QDialog*> open = openDialogs();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_NE(open.front()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), open.front());
+    button->click();
+    EXPECT_EQ(openDialogs(), open);
+    open.front()->reject();
+    // Clicked again at once, before the answered dialog is gone: a dialog opens and stays.
+    button->click();
+    QTest::qWait(100);
+    ASSERT_EQ(openDialogs().size(), 1);
+    openDialogs().front()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openDialogs().isEmpty(); }, 5000));
+  }
+  EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
 }
 
 // Every time online had an upload file; none is left in the private folder after the end.
@@ -511,13 +582,13 @@ TEST_F(TMainFormTest, PickersOpenWhereTheirFieldsPoint) {
   const auto noteFolder = [&](QWidget* widget) {
     opened = static_cast<QFileDialog*>(widget)->directory().absolutePath();
   };
-  AnswerNextDialog(false, noteFolder);
   form.ButtonSurvLocalPath->click();
+  AnswerOpenDialog(false, noteFolder);
   EXPECT_EQ(opened, folder);
 
   form.EditSurvSoundPath->setText(folder + QStringLiteral("/bell.wav"));
-  AnswerNextDialog(false, noteFolder);
   form.ButtonSurvSound->click();
+  AnswerOpenDialog(false, noteFolder);
   EXPECT_EQ(opened, folder);
 }
 

@@ -79,12 +79,12 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   QTemporaryDir chosen;
   const QString target = chosen.path() + QStringLiteral("/grab");  // the dialog adds ".jpg"
   QString proposed;
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonGrabClick();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     proposed = dialog->selectedFiles().value(0);
     dialog->selectFile(target);
   });
-  form.ButtonGrabClick();
   EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("lorvex_")));
   const QImage grab(target + QStringLiteral(".jpg"));
   EXPECT_EQ(grab.size(), QSize(640, 480));
@@ -92,8 +92,8 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
   EXPECT_TRUE(QFile::exists(form.state.CaptureFile));
   EXPECT_FALSE(form.state.CaptionText.isEmpty());
 
-  AnswerNextDialog(false);
   form.ButtonGrabClick();
+  AnswerOpenDialog(false);
   EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 1);
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
 
@@ -108,11 +108,11 @@ TEST(VirtualCamera, LocalGrabSavesTheCaptionedSnapshotWhereTheUserSays) {
       box->reject();
     }
   });
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonGrabClick();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     static_cast<QFileDialog*>(widget)->selectFile(target + QStringLiteral(".jpg"));
     watchdog.start(500);
   });
-  form.ButtonGrabClick();
   EXPECT_EQ(questions, 0);
   EXPECT_EQ(QImage(target + QStringLiteral(".jpg")).size(), QSize(640, 480));
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <xcb/xcb.h>
 
 // The built program itself, started as a user starts it, on the tray's desktop (Xvfb, openbox,
 // trayer): one copy per settings file, and the signals of a log-out close it as its close box does.
@@ -58,12 +59,20 @@ public:
     file.write("[FORM]\r\nBrushColor=clBlack\r\nFontColor=clWhite\r\nVisible=0\r\n");
   }
 
-  // A start that runs on: true once it has taken its place (its socket is there).
-  bool Start(QProcess& process) const {
+  // A variable of the environment of every later start.
+  void SetEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
+
+  // A start, whatever comes of it: true once the process runs.
+  bool Launch(QProcess& process) const {
     process.setProcessEnvironment(environment_);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(executable_, arguments_);
-    return process.waitForStarted(10000) &&
+    return process.waitForStarted(10000);
+  }
+
+  // A start that runs on: true once it has taken its place (its socket is there).
+  bool Start(QProcess& process) const {
+    return Launch(process) &&
            QTest::qWaitFor([&] { return !QDir(PrivateFolder())
                                               .entryList({QStringLiteral("*.socket")}, QDir::System)
                                               .isEmpty(); },
@@ -107,6 +116,76 @@ bool MainWindowShown(qint64 pid) {
       return true;
   }
   return false;
+}
+
+// The program's windows the X server shows: its main window and its error box (a dialog).
+struct ShownWindows {
+  qulonglong main = 0;
+  qulonglong box = 0;
+};
+
+ShownWindows WindowsOf(qint64 pid) {
+  ShownWindows found;
+  const QStringList windows = Run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--all"),
+                                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Lorvex$")})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+  for (const QString& window : windows) {
+    const QString type = Run(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+    (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")) ? found.box : found.main) =
+        window.toULongLong();
+  }
+  return found;
+}
+
+// The window a dialog is transient for, as the window manager reads it; 0 for none.
+qulonglong TransientFor(qulonglong window) {
+  const QString output = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                       QStringLiteral("WM_TRANSIENT_FOR")});
+  const qsizetype at = output.indexOf(QStringLiteral("window id # "));
+  return at < 0 ? 0 : output.mid(at + 12).trimmed().toULongLong(nullptr, 16);
+}
+
+// The managed windows bottom first, in the stacking order the window manager keeps.
+QList<qulonglong> StackingOrder() {
+  const QString output =
+      Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  QList<qulonglong> windows;
+  for (const QString& id : output.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+    windows << id.trimmed().toULongLong(nullptr, 16);
+  return windows;
+}
+
+// Asks the window manager to close the window, as its title bar's close button does: openbox
+// hands the client a WM_DELETE_WINDOW message.
+void RequestClose(qulonglong window) {
+  xcb_connection_t* connection = xcb_connect(TrayDisplay().toLocal8Bit().constData(), nullptr);
+  ASSERT_EQ(xcb_connection_has_error(connection), 0);
+  const char name[] = "_NET_CLOSE_WINDOW";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  ASSERT_NE(atom, nullptr);
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window);
+  message.type = atom->atom;
+  message.data.data32[0] = XCB_CURRENT_TIME;
+  message.data.data32[1] = 2;  // from a pager or tool, as a user's request
+  free(atom);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  // Checked: the server has taken the request before this connection ends (a request still in
+  // flight at the end is lost).
+  xcb_generic_error_t* error = xcb_request_check(
+      connection, xcb_send_event_checked(connection, 0, root,
+                                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                                             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                         reinterpret_cast<const char*>(&message)));
+  EXPECT_EQ(error, nullptr);
+  free(error);
+  xcb_disconnect(connection);
 }
 
 void Stop(QProcess& process, int signal) {
@@ -250,4 +329,66 @@ TEST(Program, ASettingsFileNamedOnTheCommandLine) {
   EXPECT_TRUE(file.readAll().contains("Visible=1\r\n"));
   EXPECT_FALSE(QFile::exists(program.SettingsFile()));
   EXPECT_TRUE(QFile::exists(another.path() + QStringLiteral("/other.ini")));
+}
+
+// Started without a camera, the program says so in a box that belongs to its window: above it and
+// transient for it once both are on the screen. The window manager's close request closes the box
+// as its OK does and the program runs on; a close of the main window while the box is still open
+// ends the program, with the settings saved.
+TEST(Program, TheStartUpErrorBoxBelongsToTheWindowAndClosesOnRequest) {
+  for (const bool boxClosedFirst : {true, false}) {
+    SCOPED_TRACE(boxClosedFirst ? "box closed first" : "main window closed under the box");
+    Program program;
+    QProcess running;
+    ASSERT_TRUE(program.Start(running));
+    ShownWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      windows = WindowsOf(running.processId());
+      return windows.main && windows.box;
+    }, 10000));
+    EXPECT_EQ(TransientFor(windows.box), windows.main);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QList<qulonglong> order = StackingOrder();
+      return order.indexOf(windows.main) >= 0 && order.indexOf(windows.box) > order.indexOf(windows.main);
+    }, 5000));
+
+    if (boxClosedFirst) {
+      RequestClose(windows.box);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return WindowsOf(running.processId()).box == 0; }, 10000));
+      QTest::qWait(500);
+      EXPECT_EQ(running.state(), QProcess::Running);
+      EXPECT_EQ(WindowsOf(running.processId()).main, windows.main);
+    }
+    RequestClose(windows.main);
+    ASSERT_TRUE(running.waitForFinished(20000));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.exitCode(), 0);
+    EXPECT_TRUE(program.Settings().contains(QStringLiteral("Visible=1\r\n"))) << program.Settings().toStdString();
+    EXPECT_TRUE(program.Settings().contains(QStringLiteral("EditFTPHost=")));
+  }
+}
+
+// With no place for its temporary files the program says so before any window, in a box that
+// runs in the application's own loop, and ends with a failure once the window manager closes it.
+TEST(Program, WithoutAPlaceForTemporaryFilesItSaysSoAndEndsWhenTheBoxCloses) {
+  Program program;
+  // A runtime folder that cannot be made, and a temporary folder that takes no folders (not even
+  // root's): /proc.
+  program.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), program.Folder() + QStringLiteral("/no/runtime"));
+  program.SetEnvironment(QStringLiteral("TMPDIR"), QStringLiteral("/proc/self"));
+  QProcess starting;
+  ASSERT_TRUE(program.Launch(starting));
+  ShownWindows windows;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    windows = WindowsOf(starting.processId());
+    return windows.box != 0;
+  }, 10000));
+  EXPECT_EQ(windows.main, 0u);
+  QTest::qWait(500);
+  EXPECT_EQ(starting.state(), QProcess::Running);  // the box waits for the user
+  RequestClose(windows.box);
+  ASSERT_TRUE(starting.waitForFinished(10000));
+  EXPECT_EQ(starting.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(starting.exitCode(), 1);
+  EXPECT_FALSE(QFile::exists(program.SettingsFile()));
 }

@@ -30,12 +30,12 @@ TEST(LocalGrab, WithoutAFrameTheDialogOpensButNothingIsWritten) {
   QTemporaryDir chosen;
   const QString target = chosen.path() + QStringLiteral("/grab.jpg");
   QString filter;
-  AnswerNextDialog(true, [&](QWidget* widget) {
+  form.ButtonGrabClick();
+  AnswerOpenDialog(true, [&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     filter = dialog->selectedNameFilter();
     dialog->selectFile(target);
   });
-  form.ButtonGrabClick();
   EXPECT_EQ(filter, QStringLiteral("JPEG (*.jpg)"));
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(QFile::exists(form.GrabTempFile()));
@@ -67,8 +67,8 @@ TEST(LocalGrab, ReplacesAnExistingFileWithTheSnapshot) {
   const QString grabTempFile = dir.filePath(QStringLiteral("Grab.jpg"));
   QString caption;
   const mode_t previousUmask = ::umask(022);
-  RunLocalGrab(renderer, SnapshotSettings{}, caption, grabTempFile,
-               [&](const QString&) { return target; });
+  renderer.SaveAsJPEG(grabTempFile, SnapshotSettings{}, caption);
+  KeepGrab(grabTempFile, target);
   ::umask(previousUmask);
 
   const QImage grabbed(target);

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "HomeNetwork.h"
+#include "TestCertificates.h"
 
 namespace {
 
@@ -160,6 +161,45 @@ TEST_F(UploadCycleTest, ALostControlConnectionIsReopenedInTheChosenDirectory) {
   EXPECT_EQ(output.count(QStringLiteral("CWD /cam")), 2);
   EXPECT_LT(output.lastIndexOf(QStringLiteral("CWD /cam")),
             output.indexOf(QStringLiteral("STOR webcam.jpg 700")));
+  form.CheckBoxOnline->setChecked(false);
+}
+
+// An FTPS server (pyftpdlib over TLS) that cuts the data connection in the middle of the picture:
+// the program lives on (with SIGPIPE at its default it would end here), the store counts nothing
+// and says why, and the next period stores the whole picture, leaving nothing else on the server.
+TEST_F(UploadCycleTest, AnFtpsUploadCutMidSendCountsNothingAndTheNextPeriodStores) {
+  const TestCertificates& certificates = Certificates();
+  qputenv("LORVEX_FTP_LOG", "1");
+  qputenv("LORVEX_FTP_CUT_UPLOAD", "262144");
+  PyFtpd ftpd(PyFtpd::Options{QStringLiteral("127.0.0.1"), certificates.serverCertificate,
+                              certificates.serverKey});
+  qunsetenv("LORVEX_FTP_CUT_UPLOAD");
+  qunsetenv("LORVEX_FTP_LOG");
+  Account(ftpd.server.Port(), QStringLiteral("webcam"), QStringLiteral("s3cret"), QStringLiteral("/"));
+  ASSERT_TRUE(TickOnline(form));
+  const QString online = Status();
+  ASSERT_TRUE(online.startsWith(QStringLiteral("Online since "))) << online.toStdString();
+  ASSERT_TRUE(ftpd.server.Output().contains(QStringLiteral("AUTH TLS")));
+
+  PutSnapshot(16 << 20);  // more than the connection's buffers take before the cut
+  Tick();
+  ASSERT_TRUE(ftpd.server.WaitForOutput(QStringLiteral("CUT"), 5000)) << ftpd.server.Output().toStdString();
+  EXPECT_EQ(form.state.UploadCount, 0);
+  EXPECT_EQ(Status(), online);
+  // The system's reason for the failed send, not an unknown error.
+  const QString reason = form.LabelStatus->toolTip();
+  EXPECT_TRUE(reason == QStringLiteral("TLS failed to send: Connection reset by peer") ||
+              reason == QStringLiteral("TLS failed to send: Broken pipe"))
+      << reason.toStdString();
+  EXPECT_FALSE(QFile::exists(ftpd.File(QStringLiteral("webcam.jpg"))));
+
+  snapshot.picture = QByteArray(300000, 'k');
+  Tick();
+  EXPECT_EQ(form.state.UploadCount, 1);
+  EXPECT_EQ(ReadAll(ftpd.File(QStringLiteral("webcam.jpg"))), snapshot.picture);
+  EXPECT_EQ(QDir(ftpd.served).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("webcam.jpg")});
+  EXPECT_EQ(form.LabelStatus->toolTip(), QString());
   form.CheckBoxOnline->setChecked(false);
 }
 

@@ -2,15 +2,17 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
-void AnswerNextDialog(bool accept, const std::function<void(QWidget*)>& fill) {
-  QTimer::singleShot(0, [accept, fill] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    if (fill)
-      fill(dialog);
-    accept ? dialog->accept() : dialog->reject();
-  });
+void AnswerOpenDialog(bool accept, const std::function<void(QWidget*)>& fill) {
+  QDialog* dialog = nullptr;
+  const bool shown = QTest::qWaitFor([&dialog] {
+    dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible();
+  }, 5000);
+  ASSERT_TRUE(shown) << "no dialog opened";
+  if (fill)
+    fill(dialog);
+  accept ? dialog->accept() : dialog->reject();
 }

@@ -4,5 +4,6 @@
 
 class QWidget;
 
-// Answers the next modal dialog as a user would: fills it in, then confirms or cancels it.
-void AnswerNextDialog(bool accept, const std::function<void(QWidget*)>& fill = {});
+// Answers the modal dialog that a click has just opened, as a user would: waits for it to show,
+// fills it in, then confirms or cancels it. The dialog's answer has been taken on return.
+void AnswerOpenDialog(bool accept, const std::function<void(QWidget*)>& fill = {});

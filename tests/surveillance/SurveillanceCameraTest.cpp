@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QApplication>
+#include <sched.h>
+#include <sys/mount.h>
+#include <cerrno>
+#include <cstring>
 
 #include "ErrorCollector.h"
 #include "ErrorReport.h"
@@ -58,6 +64,61 @@ void ExpectFramesTheSnowBox(const QImage& picture, const std::string& name) {
 // Puts the camera back to its still picture whatever the test's outcome.
 struct StillAfterwards {
   ~StillAfterwards() { ShowSnow(false); }
+};
+
+// A small tmpfs, a real disk that fills up. It is mounted in a mount namespace of this thread's
+// own (the program's timers and files run on it), so nothing outside the test sees it; unmounted
+// at the end. Empty reason: mounted.
+class SmallDisk {
+public:
+  explicit SmallDisk(const char* size) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      reason = QStringLiteral("no mount namespace of its own (needs root): ") + QString::fromLocal8Bit(std::strerror(errno));
+      return;
+    }
+    const QByteArray path = QFile::encodeName(folder_.path());
+    const QByteArray options = QByteArray("size=") + size;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) != 0)
+      reason = QStringLiteral("mount not permitted: ") + QString::fromLocal8Bit(std::strerror(errno));
+  }
+  ~SmallDisk() {
+    if (reason.isEmpty())
+      ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
+  }
+  QString Path() const { return folder_.path(); }
+
+  QString reason;
+
+private:
+  QTemporaryDir folder_;
+};
+
+// The lines the program logs in one category, while it lives.
+class LogLines {
+public:
+  explicit LogLines(const char* category) : category_(category) {
+    Current() = this;
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+      if (Current() && context.category && Current()->category_ == context.category)
+        Current()->lines << text;
+      Current()->previous_(type, context, text);
+    });
+  }
+  ~LogLines() {
+    qInstallMessageHandler(previous_);
+    Current() = nullptr;
+  }
+
+  QStringList lines;
+
+private:
+  static LogLines*& Current() {
+    static LogLines* current = nullptr;
+    return current;
+  }
+  QByteArray category_;
+  QtMessageHandler previous_ = nullptr;
 };
 
 }  // namespace
@@ -244,4 +305,42 @@ TEST(SurveillanceCamera, PeopleAndObjectsSavesNothingForAnIgnoredAreaOrAWholePic
   form.CheckBoxSurv->setChecked(false);
   EXPECT_LE(std::abs(lighter()), 2);
   EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u',').toStdString();
+}
+
+// A full disk under surveillance: every moving frame's picture fails for want of space, each
+// naming its own moment, and yet the program's own boxes show one box, which counts them; the log
+// has every failure.
+TEST(SurveillanceCamera, AFullDiskGivesOneBoxThatCountsEveryFailureTheLogKeeps) {
+  SmallDisk disk("256k");
+  if (!disk.reason.isEmpty())
+    GTEST_SKIP() << disk.reason.toStdString();
+  StillAfterwards still;
+  ASSERT_TRUE(ShowSnow(true));
+  FormEnvironment environment;
+  const QString folder = disk.Path() + QStringLiteral("/motion/");
+  WriteSettings(environment.SettingsFile(), "CheckBoxSurv=1\r\nCheckBoxSurvLocal=1\r\n"
+                                            "EditSurvLocalPath=" + folder.toUtf8() + "\r\n");
+  LogLines log("lorvex.error");
+  const auto failures = [&] {
+    return log.lines.filter(folder).filter(QStringLiteral("No space left on device")).size();
+  };
+  const auto boxes = [&] {
+    QList<QMessageBox*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->text().contains(folder))
+        open << box;
+    return open;
+  };
+  TMainForm form(environment.SettingsFile());
+  ASSERT_TRUE(form.capture->Connected());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failures() >= 4; }, 20000)) << log.lines.join(u'\n').toStdString();
+  EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());  // the pictures that filled it
+
+  const QList<QMessageBox*> open = boxes();
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_TRUE(open.front()->text().contains(QStringLiteral("No space left on device"))) << open.front()->text().toStdString();
+  EXPECT_EQ(open.front()->informativeText(),
+            QStringLiteral("This happened %1 times since this message appeared.").arg(failures()));
+  EXPECT_EQ(log.lines.filter(QStringLiteral("Shown: ")).filter(folder).size(), 1);
+  open.front()->close();
 }

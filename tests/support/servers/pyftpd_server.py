@@ -8,11 +8,16 @@ LORVEX_FTP_LOG=1 in its environment, every command it reads as well ("<- EPSV"; 
 masked). A test that stores for long must read the output as it goes: a full pipe stalls the
 server. Ports stay below 32768, as the program's port field does. With CERT
 and KEY it offers explicit TLS (AUTH TLS, TLS_FTPHandler) without demanding it. With
-LORVEX_FTP_READ_LIMIT=<bytes a second> it reads uploads in clear no faster than that.
+LORVEX_FTP_READ_LIMIT=<bytes a second> it reads uploads in clear no faster than that. With
+LORVEX_FTP_CUT_UPLOAD=<bytes> it cuts the first upload's data connection once that much has
+arrived: a reset without TLS's close_notify, then "426" on the control connection, which stays;
+it prints "CUT" then.
 """
 import logging
 import os
 import random
+import socket
+import struct
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -27,6 +32,26 @@ def handler_class(certificate, key):
     TLS_FTPHandler.certfile = certificate
     TLS_FTPHandler.keyfile = key
     return TLS_FTPHandler
+
+
+def cutting_dtp_handler(base, limit):
+    """A data connection handler that drops the first upload after limit bytes."""
+    class CuttingDTPHandler(base):
+        cut = False
+
+        # The event, not handle_read: the data handler reads through it directly.
+        def handle_read_event(self):
+            super().handle_read_event()
+            if CuttingDTPHandler.cut or not self.receive or self.tot_bytes_received < limit:
+                return
+            CuttingDTPHandler.cut = True
+            print("CUT", flush=True)
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self._error = True  # no TLS shutdown: the connection just ends
+            self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
+            self.close()
+
+    return CuttingDTPHandler
 
 
 def main():
@@ -45,6 +70,9 @@ def main():
         from pyftpdlib.handlers import ThrottledDTPHandler
         ThrottledDTPHandler.read_limit = read_limit
         handler.dtp_handler = ThrottledDTPHandler
+    cut_upload = int(os.environ.get("LORVEX_FTP_CUT_UPLOAD", "0"))
+    if cut_upload:
+        handler.dtp_handler = cutting_dtp_handler(handler.dtp_handler, cut_upload)
     server = None
     while server is None:  # the program's port field ends at 32767
         try:
