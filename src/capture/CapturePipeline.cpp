@@ -20,7 +20,11 @@ namespace {
 constexpr char SourceCaps[] =
     "video/x-raw,width=640,height=480,framerate=15/1; video/x-raw,width=640,height=480; "
     "video/x-raw,width=[1,1280],height=[1,720]; video/x-raw";
-constexpr char FrameCaps[] = "video/x-raw,format=BGR,framerate=15/1";
+// The decoders' and cameras' own formats pass as they are: a frame is converted only when it is
+// shown (at the preview's size) or grabbed; others are converted to the first of them.
+constexpr char FrameCaps[] =
+    "video/x-raw,format={ I420, NV12, YV12, NV21, YUY2, UYVY, YVYU, Y42B, Y444, Y41B, GRAY8, "
+    "BGR, RGB, BGRx, RGBx, xRGB, xBGR, BGRA, RGBA, ARGB, ABGR },framerate=15/1";
 
 }  // namespace
 
