@@ -1,7 +1,6 @@
 #include "GstCapture.h"
 
 #include <QWidget>
-#include <gst/video/video.h>
 #include <algorithm>
 
 #include "CaptureBitmap.h"
