@@ -93,3 +93,10 @@ if [ "$profile" = test ] && [ ! -x .test-servers/exim4/usr/sbin/exim4 ]; then
     dpkg-deb -x exim4-daemon-light_*.deb exim4 && rm -f exim4-daemon-light_*.deb)
   chmod u-s .test-servers/exim4/usr/sbin/exim4
 fi
+
+# Real footage for the surveillance and camera tests: clips of a fixed outdoor camera with their
+# expected answers (labels.txt, written last, so its presence means the set is complete).
+if [ "$profile" = test ] && [ ! -f .test-servers/motion-clips/labels.txt ]; then
+  rm -rf .test-servers/motion-clips
+  bash tests/support/footage/make-clips.sh .test-servers/motion-clips
+fi

@@ -22,7 +22,11 @@ namespace {
 constexpr char SourceCaps[] =
     "video/x-raw,width=640,height=480,framerate=15/1; video/x-raw,width=640,height=480; "
     "video/x-raw,width=[1,1280],height=[1,720]; video/x-raw";
-constexpr char FrameCaps[] = "video/x-raw,format=BGR,framerate=15/1";
+// The decoders' and cameras' own formats pass as they are: a frame is converted only when it is
+// shown (at the preview's size) or grabbed; others are converted to the first of them.
+constexpr char FrameCaps[] =
+    "video/x-raw,format={ I420, NV12, YV12, NV21, YUY2, UYVY, YVYU, Y42B, Y444, Y41B, GRAY8, "
+    "BGR, RGB, BGRx, RGBx, xRGB, xBGR, BGRA, RGBA, ARGB, ABGR },framerate=15/1";
 
 }  // namespace
 
@@ -110,8 +114,13 @@ const char* CapturePipeline::FailureReason(const GError* error, GstObject* origi
         return QT_TRANSLATE_NOOP("GstCapture", "not found");
       case GST_RESOURCE_ERROR_OPEN_READ:
       case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
-      case GST_RESOURCE_ERROR_READ:  // the RTSP source's time-out waiting for the server's reply
         return QT_TRANSLATE_NOOP("GstCapture", "no answer");
+      case GST_RESOURCE_ERROR_READ:
+        // The RTSP source's time-out waiting for the server's reply; a local camera's read error
+        // keeps its own words.
+        if (origin && g_str_equal(G_OBJECT_TYPE_NAME(origin), "GstRTSPSrc"))
+          return QT_TRANSLATE_NOOP("GstCapture", "no answer");
+        break;
       default:
         break;
     }

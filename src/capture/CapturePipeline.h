@@ -9,8 +9,8 @@ class FrameExchange;
 class PreviewSurface;
 class UntrustedCertificate;
 
-// One run of a camera: its source, converted to blue-green-red at 15 frames a second, into an
-// application sink that hands each frame to the exchange and asks the surface to repaint. The
+// One run of a camera: its source, at 15 frames a second in its own raw format where that is a
+// common one (converted otherwise), into an application sink that hands each frame to the exchange and asks the surface to repaint. The
 // bus is watched for the whole run: an error or the end of the stream marks the exchange failed
 // at once and goes to the log; a refused certificate is kept; every other message is dropped, so
 // none pile up.

@@ -30,46 +30,18 @@ void FrameExchange::MarkFailed(const QString& reason) {
   arrived_.notify_all();
 }
 
-bool HoldsWholeFrame(const GstVideoInfo& info, std::size_t mappedSize) {
-  const int width = GST_VIDEO_INFO_WIDTH(&info);
-  const int height = GST_VIDEO_INFO_HEIGHT(&info);
-  const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  return width > 0 && height > 0 && stride >= 3 * static_cast<std::ptrdiff_t>(width) &&
-         mappedSize >= static_cast<std::size_t>(stride * (height - 1) + 3 * width);
-}
-
 void FrameExchange::DrawPreview(GstSample* sample) {
   QSize size;
   {
     std::lock_guard lock(mutex_);
     size = previewSize_;
   }
-  GstVideoInfo info;
-  if (size.isEmpty() || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+  if (size.isEmpty())
     return;
-  GstMapInfo map;
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-    return;
-  if (!HoldsWholeFrame(info, map.size)) {
-    gst_buffer_unmap(buffer, &map);
-    return;
-  }
   if (back_.size() != size)
     back_ = QImage(size, QImage::Format_RGB32);
-  // Nearest pixel: the preview is small, and this keeps a large frame from being converted whole.
-  const int width = GST_VIDEO_INFO_WIDTH(&info);
-  const int height = GST_VIDEO_INFO_HEIGHT(&info);
-  const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  for (int y = 0; y < size.height(); ++y) {
-    const std::uint8_t* row = map.data + static_cast<std::ptrdiff_t>(y * height / size.height()) * stride;
-    auto* out = reinterpret_cast<QRgb*>(back_.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const std::uint8_t* pixel = row + 3 * (static_cast<std::ptrdiff_t>(x) * width / size.width());
-      out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
-    }
-  }
-  gst_buffer_unmap(buffer, &map);
+  if (!previewConverter_.Convert(sample, back_))
+    return;
   std::lock_guard lock(mutex_);
   std::swap(front_, back_);
 }

@@ -9,16 +9,14 @@
 #include <gst/video/video.h>
 #include <mutex>
 
+#include "FrameConverter.h"
+
 class QPainter;
 
-// Whether a mapped 24-bit frame of size mappedSize holds every row its caps promise; a short
-// buffer (a broken driver, a stream cut mid-frame) must not be read past its end.
-bool HoldsWholeFrame(const GstVideoInfo& info, std::size_t mappedSize);
-
 // Hands camera frames from the streaming thread to the user-interface thread. The streaming
-// thread keeps the latest sample with the time it arrived and draws the scaled preview into a
-// back buffer; the user-interface thread only paints the finished front buffer and takes samples
-// for grabs. A stream that failed hands out nothing more.
+// thread keeps the latest sample, in the camera's own format, with the time it arrived, and draws
+// the preview at its size into a back buffer; the user-interface thread only paints the finished
+// front buffer and takes samples for grabs. A stream that failed hands out nothing more.
 class FrameExchange {
 public:
   using Clock = std::chrono::steady_clock;
@@ -63,6 +61,7 @@ private:
   Clock::time_point latestArrived_;
   QString failure_;
   QSize previewSize_;
+  FrameConverter previewConverter_;  // the streaming thread's
   QImage back_;
   QImage front_;
 };

@@ -1,9 +1,7 @@
 #include "GstCapture.h"
 
 #include <QWidget>
-#include <gst/video/video.h>
 #include <algorithm>
-#include <cstddef>
 
 #include "CaptureBitmap.h"
 #include "CaptureLog.h"
@@ -17,13 +15,6 @@ namespace {
 
 const char* const NotConnected = QT_TRANSLATE_NOOP("GstCapture", "not connected");
 const char* const AuthenticationRefused = QT_TRANSLATE_NOOP("GstCapture", "authentication refused");
-
-QSize SampleSize(GstSample* sample) {
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
-    return {};
-  return QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
-}
 
 }  // namespace
 
@@ -147,7 +138,7 @@ bool GstCapture::Connect() {
 }
 
 void GstCapture::Run(GstSample* first) {
-  const QSize fitted = FitPreview(SampleSize(first), area_->size());
+  const QSize fitted = FitPreview(FrameSize(first), area_->size());
   gst_sample_unref(first);
   frames_->SetPreviewSize(fitted);
   surface_->setGeometry(QRect(QPoint(0, 0), fitted));
@@ -277,20 +268,15 @@ bool GstCapture::SaveFrameToFile() {
   if (!Connected() || !frame_ || singleImageFile_.size() > MaxImageFilePath ||
       FrameExchange::Clock::now() - frameArrived_ > MaxFrameAge)
     return false;
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(frame_)))
+  // Converted now, at full size: the frames that are only previewed never are.
+  const QSize size = FrameSize(frame_);
+  if (size.isEmpty())
     return false;
-  GstBuffer* buffer = gst_sample_get_buffer(frame_);
-  GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-    return false;
-  const int width = GST_VIDEO_INFO_WIDTH(&info);
-  const int height = GST_VIDEO_INFO_HEIGHT(&info);
-  const std::ptrdiff_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-  const bool written =
-      HoldsWholeFrame(info, map.size) && WriteBmp24(map.data, width, height, stride, singleImageFile_);
-  gst_buffer_unmap(buffer, &map);
-  return written;
+  if (grabbed_.size() != size)
+    grabbed_ = QImage(size, QImage::Format_BGR888);
+  return grabConverter_.Convert(frame_, grabbed_) &&
+         WriteBmp24(grabbed_.constBits(), size.width(), size.height(), grabbed_.bytesPerLine(),
+                    singleImageFile_);
 }
 
 void GstCapture::MarkAreas(const QList<QRectF>& areas) {

@@ -11,6 +11,7 @@
 
 #include "CaptureDevice.h"
 #include "CaptureDriver.h"
+#include "FrameConverter.h"
 #include "FrameExchange.h"
 #include "NetworkCamera.h"
 #include "UntrustedCertificate.h"
@@ -130,8 +131,11 @@ private:
   QTimer retry_;
   std::chrono::milliseconds retryDelay_ = FirstRetryDelay;
   FrameExchange::Clock::time_point connectStarted_;
-  // The grabbed frame: a reference to the camera's sample itself, written out on request, so the
-  // frame is never copied in memory.
+  // The grabbed frame: a reference to the camera's sample itself, in the camera's format,
+  // converted only when it is written out.
   GstSample* frame_ = nullptr;
   FrameExchange::Clock::time_point frameArrived_;
+  FrameConverter grabConverter_;
+  // The written picture, kept from one grab to the next so that its memory is not mapped afresh.
+  QImage grabbed_;
 };

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A network camera for the tests: GStreamer's RTSP server with a moving test picture.
 
-    rtsp_server.py h264|h265|mjpeg [--port N] [--size WxH] [--rate F]
+    rtsp_server.py h264|h265|mjpeg [--port N] [--size WxH] [--rate F] [--clip FILE]
                    [--user U --password P [--auth basic|digest] | --tls CERTIFICATE KEY]
 
 Serves rtsp://127.0.0.1:PORT/cam (to that user only when one is given; rtsps:// with the
 certificate when --tls is given) and prints
-"PORT <n>" once it listens. Port 0 (the default) takes a free one.
+"PORT <n>" once it listens. Port 0 (the default) takes a free one. With --clip the camera
+shows that recording (anything GStreamer's decodebin reads) at its own size and rate, from its
+start when the first viewer comes, instead of the moving test picture.
 """
 import argparse
 import sys
@@ -35,6 +37,7 @@ parser.add_argument("--user")
 parser.add_argument("--password", default="")
 parser.add_argument("--auth", choices=["basic", "digest"], default="basic")
 parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"))
+parser.add_argument("--clip")
 args = parser.parse_args()
 if args.user and args.tls:
     parser.error("a login or TLS, not both")
@@ -45,9 +48,12 @@ server = GstRtspServer.RTSPServer()
 server.set_address("127.0.0.1")
 server.set_service(str(args.port))
 factory = GstRtspServer.RTSPMediaFactory()
-factory.set_launch(
-    f"( videotestsrc is-live=true pattern=ball ! video/x-raw,width={width},height={height},"
-    f"framerate={args.rate}/1 ! {ENCODERS[args.codec]} )")
+if args.clip:
+    picture = f'filesrc location="{args.clip}" ! decodebin ! videoconvert'
+else:
+    picture = (f"videotestsrc is-live=true pattern=ball ! video/x-raw,width={width},height={height},"
+               f"framerate={args.rate}/1")
+factory.set_launch(f"( {picture} ! {ENCODERS[args.codec]} )")
 factory.set_shared(True)
 if args.user:
     # Only the one user may see the stream; the server asks for the one method given.
