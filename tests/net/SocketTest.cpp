@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "AbortSignal.h"
@@ -36,19 +38,28 @@ private:
   QTcpServer server_;
 };
 
-// Reads on a helper thread while this thread serves the peer.
+// Runs the work on a helper thread while this thread serves the peer; what the work wrote is
+// read only after the thread is joined.
+void RunServed(const std::function<void()>& work) {
+  std::atomic<bool> finished = false;
+  std::thread helper([&] {
+    work();
+    finished = true;
+  });
+  while (!finished)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  helper.join();
+}
+
 std::string ReadLineServed(Socket& socket, Socket::Limit limit, std::string& error) {
   std::string line;
-  std::thread reader([&] {
+  RunServed([&] {
     try {
       line = socket.ReadLine(Socket::In(limit));
     } catch (const NetError& e) {
       error = e.what();
     }
   });
-  while (line.empty() && error.empty())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  reader.join();
   return line;
 }
 
@@ -166,7 +177,7 @@ TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
   Socket socket(abort);
   socket.Connect("127.0.0.1", plain.Port(), 2s);
   std::string error;
-  std::thread handshake([&] {
+  RunServed([&] {
     try {
       socket.StartTls("127.0.0.1", Socket::In(5s));
     } catch (const UntrustedCertificate&) {
@@ -175,9 +186,6 @@ TEST(Socket, AServerWithoutTlsFailsTheHandshakeWithoutACertificateQuestion) {
       error = e.what();
     }
   });
-  while (error.empty())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  handshake.join();
   EXPECT_TRUE(QString::fromStdString(error).startsWith(QStringLiteral("TLS handshake failed"))) << error;
 }
 
