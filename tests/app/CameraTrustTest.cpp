@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QProcess>
 #include <QTest>
 #include <memory>
 
@@ -63,16 +62,6 @@ std::unique_ptr<ServerProcess> Camera(const QString& certificate, const QString&
   if (port != 0)
     arguments << QStringLiteral("--port") << QString::number(port);
   return std::make_unique<ServerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
-}
-
-QString OpenSslFingerprint(const QString& certificate) {
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificate,
-                                             QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
-                                             QStringLiteral("-sha256")});
-  openssl.waitForFinished(10000);
-  const QString line = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
-  return line.mid(line.indexOf(u'=') + 1);
 }
 
 // Picks the list's entry as a user does.

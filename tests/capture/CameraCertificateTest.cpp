@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
+#include "CameraStart.h"
 #include "GstCapture.h"
 #include "NetworkCamera.h"
 #include "ServerProcess.h"
@@ -41,17 +41,6 @@ std::unique_ptr<ServerProcess> Serve(const TlsKind& kind, const QString& certifi
   return std::make_unique<ServerProcess>(QStringLiteral("/usr/bin/python3"), arguments);
 }
 
-// The SHA-256 fingerprint as the openssl tool shows it, "AB:CD:...".
-QString OpenSslFingerprint(const QString& certificate) {
-  QProcess openssl;
-  openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificate,
-                                             QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
-                                             QStringLiteral("-sha256")});
-  openssl.waitForFinished(10000);
-  const QString line = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
-  return line.mid(line.indexOf(u'=') + 1);
-}
-
 class CameraCertificateTest : public testing::TestWithParam<TlsKind> {
 protected:
   void SetUp() override {
@@ -74,12 +63,6 @@ protected:
     capture->SetNetworkCameras({camera});
     capture->SetDriverName(camera.name);
     return capture;
-  }
-
-  // Starts the camera and waits, as the window does not, for its first frame or its loss.
-  static void StartAndWait(GstCapture& capture) {
-    capture.StartVideoPreview();
-    QTest::qWaitFor([&] { return capture.Connected() || !capture.Notice().isEmpty(); }, 10000);
   }
 
   QWidget area;

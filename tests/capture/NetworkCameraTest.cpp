@@ -18,6 +18,7 @@
 
 #include "ErrorCollector.h"
 #include "FormEnvironment.h"
+#include "CameraStart.h"
 #include "GstCapture.h"
 #include "NetworkCameraDialog.h"
 #include "TMainForm.h"
@@ -85,12 +86,6 @@ protected:
     capture->SetSingleImageFile(dir.path() + QStringLiteral("/Capture.bmp"));
     capture->SetDriverName(camera.name);
     return capture;
-  }
-
-  // Starts the camera and waits, as the window does not, for its first frame or its loss.
-  static void StartAndWait(GstCapture& capture) {
-    capture.StartVideoPreview();
-    QTest::qWaitFor([&] { return capture.Connected() || !capture.Notice().isEmpty(); }, 10000);
   }
 
   QWidget area;

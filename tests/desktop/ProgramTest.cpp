@@ -100,24 +100,6 @@ private:
   QProcessEnvironment environment_;
 };
 
-// The program's main window (a normal window, not its error box) as the X server shows it.
-bool MainWindowShown(qint64 pid) {
-  const QStringList windows = Run(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--all"),
-                                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                   QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Lorvex$")})
-                                  .split(u'\n', Qt::SkipEmptyParts);
-  for (const QString& window : windows) {
-    const QString type = Run(QStringLiteral("xprop"),
-                             {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
-    // An error box is a dialog (with "normal" as the fallback type).
-    if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")) &&
-        !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
-      return true;
-  }
-  return false;
-}
-
 // The program's windows the X server shows: its main window and its error box (a dialog).
 struct ShownWindows {
   qulonglong main = 0;
@@ -138,6 +120,11 @@ ShownWindows WindowsOf(qint64 pid) {
         window.toULongLong();
   }
   return found;
+}
+
+// The program's main window (a normal window, not its error box) as the X server shows it.
+bool MainWindowShown(qint64 pid) {
+  return WindowsOf(pid).main != 0;
 }
 
 // The window a dialog is transient for, as the window manager reads it; 0 for none.

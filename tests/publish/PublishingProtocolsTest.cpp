@@ -294,7 +294,7 @@ TEST_F(PublishingProtocolsTest, S3RefusalsShowTheServicesErrorCode) {
 TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
   ApacheDav apache;
   ASSERT_TRUE(apache.MakeFolder(QStringLiteral("cam")));
-  for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
+  for (const QString& share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
     SCOPED_TRACE(share.toStdString());
     Choose(PublishAccount::Protocol::WebDav, apache.Url(share), 0, QStringLiteral("webcam"),
            QStringLiteral("s3cret"), QStringLiteral("cam"));
@@ -307,7 +307,7 @@ TEST_F(PublishingProtocolsTest, WebDavWithBasicAndDigestLogins) {
   const QString log = apache.AccessLog();
   // The login is asked for once a session; the pictures go up once each.
   EXPECT_EQ(log.count(QStringLiteral(" 401\n")), 2) << log.toStdString();
-  for (const QString share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
+  for (const QString& share : {QStringLiteral("dav"), QStringLiteral("digest")}) {
     EXPECT_EQ(log.count(QStringLiteral("PUT /%1/cam/.webcam.jpg.part 201").arg(share)), 3) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("MOVE /%1/cam/.webcam.jpg.part 20").arg(share)), 3) << log.toStdString();
   }

@@ -67,3 +67,13 @@ const TestCertificates& Certificates() {
   }();
   return made;
 }
+
+QString OpenSslFingerprint(const QString& certificate) {
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certificate,
+                                             QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                             QStringLiteral("-sha256")});
+  openssl.waitForFinished(10000);
+  const QString line = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+  return line.mid(line.indexOf(u'=') + 1);
+}

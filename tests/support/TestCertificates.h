@@ -19,3 +19,6 @@ struct TestCertificates {
 };
 
 const TestCertificates& Certificates();
+
+// The SHA-256 fingerprint as the openssl tool shows it, "AB:CD:...".
+QString OpenSslFingerprint(const QString& certificate);
