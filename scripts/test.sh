@@ -29,10 +29,7 @@ ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_THREAD_SANITIZE=ON -DLORVEX_TESTS=ON
 cmake --build build/tsan -j "$jobs"
-# Left out here only: two tests that start an SFTP server again on its old port, which under this
-# build now and then finds the port still taken; they run in the two builds above.
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
-  -E '^(ServerComesBackTest\.Sftp|PublishingProtocolsTest\.AHostKeyIsTrustedOnFirstUseAndAChangedOneAsksAgain)$'
+ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 # The settings reader and the password unscrambler under libFuzzer, for a bounded time each.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVEX_FUZZ=ON

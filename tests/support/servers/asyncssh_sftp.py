@@ -47,8 +47,10 @@ async def main():
     if not os.path.exists(key_file):
         asyncssh.generate_private_key("ssh-ed25519").write_private_key(key_file)
     key = asyncssh.read_private_key(key_file)
+    # asyncssh leaves SO_REUSEADDR off: started again on its old port, the server would find it
+    # taken while the connections of the one before linger in TIME_WAIT.
     server = await asyncssh.listen("127.0.0.1", port, server_host_keys=[key], server_factory=Server,
-                                   sftp_factory=Sftp, allow_scp=False)
+                                   sftp_factory=Sftp, allow_scp=False, reuse_address=True)
     print("FINGERPRINT %s" % key.get_fingerprint("sha256"), flush=True)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     await asyncio.Event().wait()
