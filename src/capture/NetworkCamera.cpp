@@ -59,8 +59,10 @@ GstElement* CreateSource(const NetworkCamera& camera) {
     source = Make(bin, "rtspsrc");
     decoder = Make(bin, "decodebin");
     if (source && decoder && convert) {
+      // The reply time-out stays under the first frame's time limit, so that a server that does
+      // not reply is named as such rather than as a camera that sends no frames.
       g_object_set(source, "latency", RtspLatencyMs, "drop-on-latency", TRUE, "tcp-timeout",
-                   G_GUINT64_CONSTANT(5000000), nullptr);
+                   G_GUINT64_CONSTANT(4000000), nullptr);
       if (scheme == u"rtsps")
         CertificateCheck::Guard(source, CheckFor(camera));
       LinkWhenItAppears(source, decoder);
