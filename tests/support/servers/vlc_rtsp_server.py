@@ -65,10 +65,11 @@ vlc = subprocess.Popen(
 
 
 def end(*_):
+    # No wait for VLC here: run from the signal handler, a wait would block on the interrupted
+    # one's lock. The killed VLC is reaped by whoever inherits it.
     vlc.kill()
-    vlc.wait()
     shutil.rmtree(folder, ignore_errors=True)
-    sys.exit(0)
+    os._exit(0)
 
 
 signal.signal(signal.SIGTERM, end)
