@@ -4,7 +4,9 @@
     vlc_rtsp_server.py CLIP
 
 Serves rtsp://127.0.0.1:PORT/cam, the clip in a loop, and prints "PORT <n>" once VLC describes
-the stream. VLC refuses to run as root: as root it runs as nobody, on a copy of the clip.
+the stream. VLC refuses to run as root: as root it runs as nobody, on a copy of the clip in a folder beside
+it (the clip's folder is opened to be passed through), so the copy goes with the clip's folder
+even when this script is killed.
 """
 import ctypes
 import os
@@ -52,7 +54,9 @@ def as_server_user():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-folder = tempfile.mkdtemp(prefix="lorvex-vlc-")
+beside = os.path.dirname(os.path.abspath(sys.argv[1]))
+os.chmod(beside, os.stat(beside).st_mode | 0o111)
+folder = tempfile.mkdtemp(prefix="vlc-", dir=beside)
 os.chmod(folder, 0o755)
 clip = shutil.copy(sys.argv[1], os.path.join(folder, "clip" + os.path.splitext(sys.argv[1])[1]))
 os.chmod(clip, 0o644)
