@@ -1,7 +1,8 @@
 // What previewing a 1080p H.264 RTSP camera at 15 frames a second costs: the processor time of
 // Lorvex's capture beside that of GStreamer's own `gst-launch-1.0 rtspsrc ! decodebin ! fakesink`
-// on the same stream, each over the same stretch (30 s; LORVEX_DECODE_SECONDS changes it). The
-// camera is GStreamer's RTSP server of the tests, started here.
+// on the same stream at the same time, over the same stretch (30 s; LORVEX_DECODE_SECONDS changes
+// it), so that both meet the same load of the machine. The camera is GStreamer's RTSP server of
+// the tests, started here; it sends the one stream to both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -62,7 +63,7 @@ double SelfCpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void GstLaunch(benchmark::State& state) {
+void SideBySide(benchmark::State& state) {
   for (auto _ : state) {
     QProcess launch;
     launch.start(QStringLiteral("gst-launch-1.0"),
@@ -70,19 +71,6 @@ void GstLaunch(benchmark::State& state) {
                      .arg(Url())
                      .split(u' '));
     launch.waitForStarted();
-    Wait(2000);  // connected and decoding
-    const double start = ProcessCpuSeconds(launch.processId());
-    Wait(Seconds() * 1000);
-    const double end = ProcessCpuSeconds(launch.processId());
-    ::kill(static_cast<pid_t>(launch.processId()), SIGINT);
-    launch.waitForFinished(5000);
-    state.counters["cpu_s"] = end - start;
-    state.counters["cpu_percent"] = 100.0 * (end - start) / Seconds();
-  }
-}
-
-void LorvexPreview(benchmark::State& state) {
-  for (auto _ : state) {
     QWidget area;
     area.resize(352, 288);
     area.show();
@@ -91,19 +79,23 @@ void LorvexPreview(benchmark::State& state) {
     capture.SetNetworkCameras({camera});
     capture.SetDriverName(camera.name);
     capture.StartVideoPreview();
-    Wait(2000);
-    const double start = SelfCpuSeconds();
+    Wait(2000);  // both connected and decoding
+    const double gstStart = ProcessCpuSeconds(launch.processId());
+    const double lorvexStart = SelfCpuSeconds();
     Wait(Seconds() * 1000);
-    const double end = SelfCpuSeconds();
+    const double gst = ProcessCpuSeconds(launch.processId()) - gstStart;
+    const double lorvex = SelfCpuSeconds() - lorvexStart;
+    ::kill(static_cast<pid_t>(launch.processId()), SIGINT);
+    launch.waitForFinished(5000);
     if (!capture.Connected())
       state.SkipWithError("the camera was lost");
-    state.counters["cpu_s"] = end - start;
-    state.counters["cpu_percent"] = 100.0 * (end - start) / Seconds();
+    state.counters["gst_launch_cpu_s"] = gst;
+    state.counters["lorvex_cpu_s"] = lorvex;
+    state.counters["times"] = lorvex / gst;
   }
 }
 
-BENCHMARK(GstLaunch)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(LorvexPreview)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(SideBySide)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 

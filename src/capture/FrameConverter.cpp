@@ -2,23 +2,27 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-// From 8-bit Y'CbCr to R'G'B' in 16-bit fixed point, by the frame's own matrix and range.
-struct RgbFromYuv {
-  int yOffset;
-  int y;
-  int rFromV;
-  int gFromU;
-  int gFromV;
-  int bFromU;
+// Each component's share of R', G' and B' for each of its 256 values, in 1/64 of a level, by the
+// frame's own matrix and range. A sum of shares spans less than 16 bits but may go below zero or
+// above what a signed 16-bit number holds; the luma's share carries a bias that keeps every sum
+// unsigned, so that the compiler adds and clamps eight pixels at once.
+struct Shares {
+  static constexpr int Bias = 320;  // levels, more than the largest negative chroma share
+  std::array<std::uint16_t, 256> luma;
+  std::array<std::uint16_t, 256> redFromV;
+  std::array<std::uint16_t, 256> greenFromU;
+  std::array<std::uint16_t, 256> greenFromV;
+  std::array<std::uint16_t, 256> blueFromU;
 };
 
-RgbFromYuv Coefficients(const GstVideoInfo& info) {
+Shares SharesOf(const GstVideoInfo& info) {
   double kr = 0.299;
   double kb = 0.114;
   gst_video_color_matrix_get_Kr_Kb(info.colorimetry.matrix, &kr, &kb);
@@ -28,13 +32,20 @@ RgbFromYuv Coefficients(const GstVideoInfo& info) {
   const double kg = 1 - kr - kb;
   const double luma = 255.0 / scale[0];
   const double chroma = 255.0 / scale[1];
-  const auto fixed = [](double value) { return static_cast<int>(std::lround(value * 65536)); };
-  return {offset[0],
-          fixed(luma),
-          fixed(2 * (1 - kr) * chroma),
-          fixed(-2 * kb * (1 - kb) / kg * chroma),
-          fixed(-2 * kr * (1 - kr) / kg * chroma),
-          fixed(2 * (1 - kb) * chroma)};
+  // Wrapped into 16 bits on purpose: the sums come right again modulo 2^16.
+  const auto fixed = [](double levels) {
+    return static_cast<std::uint16_t>(static_cast<int>(std::lround(levels * 64)));
+  };
+  Shares shares{};
+  for (int value = 0; value < 256; ++value) {
+    shares.luma[value] = fixed((value - offset[0]) * luma + Shares::Bias + 0.5 / 64);
+    const int difference = value - 128;
+    shares.redFromV[value] = fixed(2 * (1 - kr) * chroma * difference);
+    shares.greenFromU[value] = fixed(-2 * kb * (1 - kb) / kg * chroma * difference);
+    shares.greenFromV[value] = fixed(-2 * kr * (1 - kr) / kg * chroma * difference);
+    shares.blueFromU[value] = fixed(2 * (1 - kb) * chroma * difference);
+  }
+  return shares;
 }
 
 // 8-bit Y'CbCr in any layout of planes and subsampling (I420, NV12, YUY2 ...), which the
@@ -44,19 +55,16 @@ bool IsPlainYuv(const GstVideoInfo& info) {
          GST_VIDEO_INFO_COMP_DEPTH(&info, 0) == 8 && !GST_VIDEO_FORMAT_INFO_IS_TILED(info.finfo);
 }
 
-// One row of the preview. The coefficients are taken by value: the picture's pixels, written as
-// unsigned integers, could otherwise alias them and force a reload for every pixel.
-void ConvertRow(const RgbFromYuv c, const std::uint8_t* yRow, const std::uint8_t* uRow,
-                const std::uint8_t* vRow, const int* yAt, const int* uAt, const int* vAt,
+// One row of the preview from its sums of shares, laid side by side for the vectoriser.
+void ConvertRow(const std::uint16_t* reds, const std::uint16_t* greens, const std::uint16_t* blues,
                 int columns, QRgb* out) {
-  const auto clamped = [](int value) { return static_cast<QRgb>(std::clamp(value >> 16, 0, 255)); };
-  for (int column = 0; column < columns; ++column) {
-    const int luma = (yRow[yAt[column]] - c.yOffset) * c.y + (1 << 15);
-    const int cb = uRow[uAt[column]] - 128;
-    const int cr = vRow[vAt[column]] - 128;
-    out[column] = 0xff000000u | clamped(luma + c.rFromV * cr) << 16 |
-                  clamped(luma + c.gFromU * cb + c.gFromV * cr) << 8 | clamped(luma + c.bFromU * cb);
-  }
+  const auto clamped = [](std::uint16_t sum) {
+    return static_cast<QRgb>(std::clamp(static_cast<std::int16_t>((sum >> 6) - Shares::Bias),
+                                        std::int16_t{0}, std::int16_t{255}));
+  };
+  for (int column = 0; column < columns; ++column)
+    out[column] = 0xff000000u | clamped(reds[column]) << 16 | clamped(greens[column]) << 8 |
+                  clamped(blues[column]);
 }
 
 // The preview by the nearest pixel straight from the decoder's Y'CbCr. GStreamer's converter
@@ -64,7 +72,7 @@ void ConvertRow(const RgbFromYuv c, const std::uint8_t* yRow, const std::uint8_t
 // quiet one costs, against 0.3 ms here.
 void SampleYuv(const GstVideoFrame& in, QImage& picture) {
   const GstVideoInfo& info = in.info;
-  const RgbFromYuv c = Coefficients(info);
+  const Shares shares = SharesOf(info);
   const int width = GST_VIDEO_INFO_WIDTH(&info);
   const int height = GST_VIDEO_INFO_HEIGHT(&info);
   const auto* y = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&in, GST_VIDEO_COMP_Y));
@@ -89,13 +97,24 @@ void SampleYuv(const GstVideoFrame& in, QImage& picture) {
     uAt[column] = (x >> wSub) * uStep;
     vAt[column] = (x >> wSub) * vStep;
   }
+  std::vector<std::uint16_t> reds(columns);
+  std::vector<std::uint16_t> greens(columns);
+  std::vector<std::uint16_t> blues(columns);
   for (int row = 0; row < picture.height(); ++row) {
     const int from = static_cast<int>((2LL * row + 1) * height / (2 * picture.height()));
     const std::uint8_t* yRow = y + static_cast<std::ptrdiff_t>(from) * yStride;
     const std::uint8_t* uRow = u + static_cast<std::ptrdiff_t>(from >> hSub) * uStride;
     const std::uint8_t* vRow = v + static_cast<std::ptrdiff_t>(from >> hSub) * vStride;
-    auto* out = reinterpret_cast<QRgb*>(picture.scanLine(row));
-    ConvertRow(c, yRow, uRow, vRow, yAt.data(), uAt.data(), vAt.data(), columns, out);
+    for (int column = 0; column < columns; ++column) {
+      const std::uint16_t luma = shares.luma[yRow[yAt[column]]];
+      const std::uint8_t cb = uRow[uAt[column]];
+      const std::uint8_t cr = vRow[vAt[column]];
+      reds[column] = luma + shares.redFromV[cr];
+      greens[column] = luma + shares.greenFromU[cb] + shares.greenFromV[cr];
+      blues[column] = luma + shares.blueFromU[cb];
+    }
+    ConvertRow(reds.data(), greens.data(), blues.data(), columns,
+               reinterpret_cast<QRgb*>(picture.scanLine(row)));
   }
 }
 

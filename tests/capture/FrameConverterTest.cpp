@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
@@ -100,6 +103,82 @@ TEST(FrameConverter, ThePreviewIsScaledFromTheCamerasOwnFormat) {
       }
     }
     EXPECT_NE(preview.pixel(4, 10), preview.pixel(60, 10));
+  }
+}
+
+// The preview's fixed-point conversion keeps every colour within two levels of the standards'
+// own formulas, for every matrix and range a camera may name, also at the ends of the scales,
+// where a sum that left its 16 bits would wrap a white into a black. (GStreamer's converter is
+// no measure here: its fast paths are off by up to 5.)
+TEST(FrameConverter, ThePreviewKeepsEveryColourOfEveryMatrixAndRange) {
+  gst_init(nullptr, nullptr);
+  struct Standard {
+    const char* colorimetry;
+    double kr;
+    double kb;
+    bool full;
+  };
+  const Standard standards[] = {
+      {"bt601", 0.299, 0.114, false},       {"bt709", 0.2126, 0.0722, false},
+      {"bt2020", 0.2627, 0.0593, false},    {"smpte240m", 0.212, 0.087, false},
+      {"1:4:0:0", 0.299, 0.114, true},      {"1:3:0:0", 0.2126, 0.0722, true},
+      {"1:6:0:0", 0.2627, 0.0593, true}};
+  constexpr int Lumas[] = {0, 16, 128, 235, 255};
+  constexpr int Chromas[] = {0, 16, 64, 128, 192, 240, 255};
+  constexpr int Blocks = std::size(Chromas);
+  for (const Standard& standard : standards) {
+    SCOPED_TRACE(standard.colorimetry);
+    // A 2x2 block for every luma and pair of chroma values.
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, 2 * Blocks * Blocks,
+                              2 * std::size(Lumas));
+    ASSERT_TRUE(gst_video_colorimetry_from_string(&info.colorimetry, standard.colorimetry));
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, info.size, nullptr);
+    GstVideoFrame frame;
+    ASSERT_TRUE(gst_video_frame_map(&frame, &info, buffer, GST_MAP_WRITE));
+    const auto component = [&frame](int index, int row, int column) -> guint8& {
+      return static_cast<guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, index))
+          [row * GST_VIDEO_FRAME_COMP_STRIDE(&frame, index) + column];
+    };
+    for (int row = 0; row < GST_VIDEO_INFO_HEIGHT(&info); ++row) {
+      for (int column = 0; column < GST_VIDEO_INFO_WIDTH(&info); ++column) {
+        component(0, row, column) = Lumas[row / 2];
+        component(1, row / 2, column / 2) = Chromas[column / 2 / Blocks];
+        component(2, row / 2, column / 2) = Chromas[column / 2 % Blocks];
+      }
+    }
+    gst_video_frame_unmap(&frame);
+    GstCaps* caps = gst_video_info_to_caps(&info);
+    GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_caps_unref(caps);
+    gst_buffer_unref(buffer);
+    FrameConverter converter;
+    QImage preview(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info), QImage::Format_RGB32);
+    ASSERT_TRUE(converter.Convert(sample, preview));
+    gst_sample_unref(sample);
+
+    const double kg = 1 - standard.kr - standard.kb;
+    for (int y = 0; y < preview.height(); y += 2) {
+      for (int x = 0; x < preview.width(); x += 2) {
+        const int luma = Lumas[y / 2];
+        const int cb = Chromas[x / 2 / Blocks];
+        const int cr = Chromas[x / 2 % Blocks];
+        const double ey = standard.full ? luma / 255.0 : (luma - 16) / 219.0;
+        const double eb = (cb - 128) / (standard.full ? 255.0 : 224.0);
+        const double er = (cr - 128) / (standard.full ? 255.0 : 224.0);
+        const auto level = [](double value) { return std::clamp(value * 255, 0.0, 255.0); };
+        const QRgb shown = preview.pixel(x, y);
+        const std::string at = "Y'CbCr " + std::to_string(luma) + " " + std::to_string(cb) + " " +
+                               std::to_string(cr);
+        EXPECT_NEAR(qRed(shown), level(ey + 2 * (1 - standard.kr) * er), 2) << at;
+        EXPECT_NEAR(qGreen(shown),
+                    level(ey - 2 * standard.kb * (1 - standard.kb) / kg * eb -
+                          2 * standard.kr * (1 - standard.kr) / kg * er),
+                    2)
+            << at;
+        EXPECT_NEAR(qBlue(shown), level(ey + 2 * (1 - standard.kb) * eb), 2) << at;
+      }
+    }
   }
 }
 
