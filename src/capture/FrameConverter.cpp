@@ -69,7 +69,7 @@ void ConvertRow(const std::uint16_t* reds, const std::uint16_t* greens, const st
 
 // The preview by the nearest pixel straight from the decoder's Y'CbCr. GStreamer's converter
 // unpacks and resamples whole rows at full width: 2 ms for a 1080p frame, about what decoding a
-// quiet one costs, against 0.3 ms here.
+// quiet one costs, against 0.2 ms here.
 void SampleYuv(const GstVideoFrame& in, QImage& picture) {
   const GstVideoInfo& info = in.info;
   const Shares shares = SharesOf(info);
