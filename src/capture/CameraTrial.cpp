@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CallbackReference.h"
 #include "CaptureLog.h"
 #include "CapturePipeline.h"
 #include "GstCapture.h"
@@ -96,22 +97,10 @@ namespace {
 
 using Run = CameraTrial::Run;
 
-gpointer NewReference(const std::shared_ptr<Run>& run) {
-  return new std::shared_ptr<Run>(run);
-}
-
-void DropReference(gpointer reference) {
-  delete static_cast<std::shared_ptr<Run>*>(reference);
-}
-
-Run& Referenced(gpointer reference) {
-  return **static_cast<std::shared_ptr<Run>*>(reference);
-}
-
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (sample) {
-    Referenced(data).Arrived(sample);
+    CallbackReferenced<Run>(data).Arrived(sample);
     gst_sample_unref(sample);
   }
   return GST_FLOW_OK;
@@ -121,11 +110,12 @@ GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
-    Referenced(data).Fail(
+    CallbackReferenced<Run>(data).Fail(
         Translated(CapturePipeline::FailureReason(error, GST_MESSAGE_SRC(message))));
     g_clear_error(&error);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-    Referenced(data).Fail(Translated(QT_TRANSLATE_NOOP("GstCapture", "the stream ended")));
+    CallbackReferenced<Run>(data).Fail(
+        Translated(QT_TRANSLATE_NOOP("GstCapture", "the stream ended")));
   }
   gst_message_unref(message);
   return GST_BUS_DROP;
@@ -150,9 +140,11 @@ GstElement* Build(GstElement* source, const std::shared_ptr<Run>& run) {
   g_object_set(sink, "sync", FALSE, nullptr);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
-  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, NewReference(run), DropReference);
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, NewCallbackReference(run),
+                             DropCallbackReference<Run>);
   GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, WatchBus, NewReference(run), DropReference);
+  gst_bus_set_sync_handler(bus, WatchBus, NewCallbackReference(run),
+                           DropCallbackReference<Run>);
   gst_object_unref(bus);
   return pipeline;
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "CallbackReference.h"
 #include "CaptureLog.h"
 #include "CertificateCheck.h"
 #include "FrameExchange.h"
@@ -76,25 +77,11 @@ namespace {
 
 using Streaming = CapturePipeline::Streaming;
 
-// Each of the pipeline's callbacks holds its own reference, dropped when GStreamer drops the
-// callback.
-gpointer NewReference(const std::shared_ptr<Streaming>& streaming) {
-  return new std::shared_ptr<Streaming>(streaming);
-}
-
-void DropReference(gpointer reference) {
-  delete static_cast<std::shared_ptr<Streaming>*>(reference);
-}
-
-Streaming& Referenced(gpointer reference) {
-  return **static_cast<std::shared_ptr<Streaming>*>(reference);
-}
-
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (!sample)
     return GST_FLOW_OK;
-  Referenced(data).Publish(sample);
+  CallbackReferenced<Streaming>(data).Publish(sample);
   gst_sample_unref(sample);
   return GST_FLOW_OK;
 }
@@ -143,7 +130,7 @@ void Rewind(GstElement* pipeline) {
 
 // Runs on the thread that posts the message.
 GstBusSyncReply WatchBus(GstBus*, GstMessage* message, gpointer data) {
-  Streaming& streaming = Referenced(data);
+  Streaming& streaming = CallbackReferenced<Streaming>(data);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
     GError* error = nullptr;
     gchar* detail = nullptr;
@@ -211,9 +198,11 @@ std::unique_ptr<CapturePipeline> CapturePipeline::Build(GstElement* source, Fram
   streaming->loop = recording;
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
-  gst_app_sink_set_callbacks(sink, &callbacks, NewReference(streaming), DropReference);
+  gst_app_sink_set_callbacks(sink, &callbacks, NewCallbackReference(streaming),
+                             DropCallbackReference<Streaming>);
   GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, WatchBus, NewReference(streaming), DropReference);
+  gst_bus_set_sync_handler(bus, WatchBus, NewCallbackReference(streaming),
+                           DropCallbackReference<Streaming>);
   gst_object_unref(bus);
   return std::unique_ptr<CapturePipeline>(new CapturePipeline(
       pipeline, std::move(streaming), PipeWireSocket::CopyOwnConnection(source)));
