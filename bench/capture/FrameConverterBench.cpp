@@ -1,6 +1,7 @@
 // What sampling the preview costs for each frame of a 1080p camera: a 352x288 picture straight
-// from the decoder's I420 and NV12, the frames taken in turn from a few, as a decoder hands them
-// over, so that not every one is already in the processor's cache.
+// from the decoder's I420 and NV12, the frames taken in turn from 200 MB of them, so that the one
+// sampled is no longer in the processor's cache, as the decoder's copy of a frame mostly is not
+// by the time the preview takes it (seen live: the sampling waits on the frame's memory).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int Frames = 8;
+constexpr int Frames = 64;
 
 // Moving frames of GStreamer's test picture in the given format.
 std::vector<GstSample*> TestFrames(const char* format) {

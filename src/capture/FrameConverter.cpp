@@ -5,22 +5,29 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// Each component's share of R', G' and B' for each of its 256 values, in 1/64 of a level, by the
-// frame's own matrix and range. A sum of shares spans less than 16 bits but may go below zero or
-// above what a signed 16-bit number holds; the luma's share carries a bias that keeps every sum
-// unsigned, so that the compiler adds and clamps eight pixels at once.
+// Each component's share of the preview pixel's four bytes for each of its 256 values, in 1/64 of
+// a level, by the frame's own matrix and range: four 16-bit lanes of one number, laid as the bytes
+// of a QRgb (blue in the lowest, alpha in the highest). Every share carries part of a bias that
+// keeps it above zero and every sum below 2^16, so that the three shares of a pixel add as plain
+// 64-bit numbers without a carry crossing lanes, and a row of sums turns into the picture's bytes
+// by one shift, subtraction and clamp applied to every lane alike.
 struct Shares {
-  static constexpr int Bias = 320;  // levels, more than the largest negative chroma share
-  std::array<std::uint16_t, 256> luma;
-  std::array<std::uint16_t, 256> redFromV;
-  std::array<std::uint16_t, 256> greenFromU;
-  std::array<std::uint16_t, 256> greenFromV;
-  std::array<std::uint16_t, 256> blueFromU;
+  static constexpr int Bias = 320;  // levels, in every lane of the sum
+  std::array<std::uint64_t, 256> luma;
+  std::array<std::uint64_t, 256> fromU;
+  std::array<std::uint64_t, 256> fromV;
 };
+
+// Lane 0 is blue, 1 green, 2 red, 3 alpha.
+std::uint64_t Lanes(double blue, double green, double red, double alpha) {
+  const auto fixed = [](double levels) { return static_cast<std::uint64_t>(std::lround(levels * 64)); };
+  return fixed(blue) | fixed(green) << 16 | fixed(red) << 32 | fixed(alpha) << 48;
+}
 
 Shares SharesOf(const GstVideoInfo& info) {
   double kr = 0.299;
@@ -32,18 +39,19 @@ Shares SharesOf(const GstVideoInfo& info) {
   const double kg = 1 - kr - kb;
   const double luma = 255.0 / scale[0];
   const double chroma = 255.0 / scale[1];
-  // Wrapped into 16 bits on purpose: the sums come right again modulo 2^16.
-  const auto fixed = [](double levels) {
-    return static_cast<std::uint16_t>(static_cast<int>(std::lround(levels * 64)));
-  };
+  // How the bias is split: luma below the studio range's black reaches -19 levels, a chroma share
+  // at most -275 (blue under BT.2020) and a green share -104 (BT.601). The half level rounds.
+  constexpr double LumaBias = 20.5;
+  constexpr double ChromaBias = Shares::Bias - LumaBias;
   Shares shares{};
   for (int value = 0; value < 256; ++value) {
-    shares.luma[value] = fixed((value - offset[0]) * luma + Shares::Bias + 0.5 / 64);
-    const int difference = value - 128;
-    shares.redFromV[value] = fixed(2 * (1 - kr) * chroma * difference);
-    shares.greenFromU[value] = fixed(-2 * kb * (1 - kb) / kg * chroma * difference);
-    shares.greenFromV[value] = fixed(-2 * kr * (1 - kr) / kg * chroma * difference);
-    shares.blueFromU[value] = fixed(2 * (1 - kb) * chroma * difference);
+    const double y = (value - offset[0]) * luma + LumaBias;
+    shares.luma[value] = Lanes(y, y, y, 255 + Shares::Bias);
+    const double difference = (value - 128) * chroma;
+    shares.fromU[value] = Lanes(2 * (1 - kb) * difference + ChromaBias,
+                                -2 * kb * (1 - kb) / kg * difference + ChromaBias / 2, 0, 0);
+    shares.fromV[value] = Lanes(0, -2 * kr * (1 - kr) / kg * difference + ChromaBias / 2,
+                                2 * (1 - kr) * difference + ChromaBias, 0);
   }
   return shares;
 }
@@ -55,16 +63,11 @@ bool IsPlainYuv(const GstVideoInfo& info) {
          GST_VIDEO_INFO_COMP_DEPTH(&info, 0) == 8 && !GST_VIDEO_FORMAT_INFO_IS_TILED(info.finfo);
 }
 
-// One row of the preview from its sums of shares, laid side by side for the vectoriser.
-void ConvertRow(const std::uint16_t* reds, const std::uint16_t* greens, const std::uint16_t* blues,
-                int columns, QRgb* out) {
-  const auto clamped = [](std::uint16_t sum) {
-    return static_cast<QRgb>(std::clamp(static_cast<std::int16_t>((sum >> 6) - Shares::Bias),
-                                        std::int16_t{0}, std::int16_t{255}));
-  };
-  for (int column = 0; column < columns; ++column)
-    out[column] = 0xff000000u | clamped(reds[column]) << 16 | clamped(greens[column]) << 8 |
-                  clamped(blues[column]);
+// One row of the preview's bytes from its lanes of sums, which the vectoriser takes 16 at a time.
+void ConvertRow(const std::uint16_t* lanes, int count, std::uint8_t* out) {
+  for (int lane = 0; lane < count; ++lane)
+    out[lane] = static_cast<std::uint8_t>(
+        std::clamp((lanes[lane] >> 6) - Shares::Bias, 0, 255));
 }
 
 // The preview by the nearest pixel straight from the decoder's Y'CbCr. GStreamer's converter
@@ -97,24 +100,35 @@ void SampleYuv(const GstVideoFrame& in, QImage& picture) {
     uAt[column] = (x >> wSub) * uStep;
     vAt[column] = (x >> wSub) * vStep;
   }
-  std::vector<std::uint16_t> reds(columns);
-  std::vector<std::uint16_t> greens(columns);
-  std::vector<std::uint16_t> blues(columns);
-  for (int row = 0; row < picture.height(); ++row) {
-    const int from = static_cast<int>((2LL * row + 1) * height / (2 * picture.height()));
+  const int rows = picture.height();
+  const auto sourceRow = [&](int row) {
+    return static_cast<int>((2LL * std::min(row, rows - 1) + 1) * height / (2 * rows));
+  };
+  std::vector<std::uint16_t> lanes(4 * static_cast<std::size_t>(columns));
+  for (int row = 0; row < rows; ++row) {
+    const int from = sourceRow(row);
     const std::uint8_t* yRow = y + static_cast<std::ptrdiff_t>(from) * yStride;
     const std::uint8_t* uRow = u + static_cast<std::ptrdiff_t>(from >> hSub) * uStride;
     const std::uint8_t* vRow = v + static_cast<std::ptrdiff_t>(from >> hSub) * vStride;
+    // The next row's memory is asked for while this one is sampled: the decoder's copy of a frame
+    // has mostly left the processor's cache by the time the frame is shown, and waiting for it
+    // would take most of the time (0.3 against 0.18 ms for a 1080p frame). Every fourth column
+    // reaches every 64-byte line of a row up to a 4K frame's.
+    const int next = sourceRow(row + 1);
+    const std::uint8_t* yNext = y + static_cast<std::ptrdiff_t>(next) * yStride;
+    const std::uint8_t* uNext = u + static_cast<std::ptrdiff_t>(next >> hSub) * uStride;
+    const std::uint8_t* vNext = v + static_cast<std::ptrdiff_t>(next >> hSub) * vStride;
     for (int column = 0; column < columns; ++column) {
-      const std::uint16_t luma = shares.luma[yRow[yAt[column]]];
-      const std::uint8_t cb = uRow[uAt[column]];
-      const std::uint8_t cr = vRow[vAt[column]];
-      reds[column] = luma + shares.redFromV[cr];
-      greens[column] = luma + shares.greenFromU[cb] + shares.greenFromV[cr];
-      blues[column] = luma + shares.blueFromU[cb];
+      if (column % 4 == 0) {
+        __builtin_prefetch(yNext + yAt[column]);
+        __builtin_prefetch(uNext + uAt[column]);
+        __builtin_prefetch(vNext + vAt[column]);
+      }
+      const std::uint64_t sum = shares.luma[yRow[yAt[column]]] + shares.fromU[uRow[uAt[column]]] +
+                                shares.fromV[vRow[vAt[column]]];
+      std::memcpy(&lanes[4 * static_cast<std::size_t>(column)], &sum, sizeof sum);
     }
-    ConvertRow(reds.data(), greens.data(), blues.data(), columns,
-               reinterpret_cast<QRgb*>(picture.scanLine(row)));
+    ConvertRow(lanes.data(), static_cast<int>(lanes.size()), picture.scanLine(row));
   }
 }
 
