@@ -24,10 +24,12 @@ constexpr char SourceCaps[] =
     "video/x-raw,width=640,height=480,framerate=15/1; video/x-raw,width=640,height=480; "
     "video/x-raw,width=[1,1280],height=[1,720]; video/x-raw";
 // The decoders' and cameras' own formats pass as they are: a frame is converted only when it is
-// shown (at the preview's size) or grabbed; others are converted to the first of them.
+// shown (at the preview's size) or grabbed; others are converted to the first of them. Every
+// frame comes at once, at the camera's own rate: the preview takes what it shows at its rate, and
+// a frame reaches it while the decoder's copy of it is still in the processor's cache.
 constexpr char FrameCaps[] =
     "video/x-raw,format={ I420, NV12, YV12, NV21, YUY2, UYVY, YVYU, Y42B, Y444, Y41B, GRAY8, "
-    "BGR, RGB, BGRx, RGBx, xRGB, xBGR, BGRA, RGBA, ARGB, ABGR },framerate=15/1";
+    "BGR, RGB, BGRx, RGBx, xRGB, xBGR, BGRA, RGBA, ARGB, ABGR }";
 
 }  // namespace
 
@@ -37,8 +39,8 @@ struct CapturePipeline::Streaming {
     const std::lock_guard lock(mutex);
     if (!frames)
       return;
-    frames->Publish(sample);
-    surface->RequestRepaint();
+    if (frames->Publish(sample))
+      surface->RequestRepaint();
   }
 
   // Logs and marks the failure only while the run holds this: a pipeline that stops after the
@@ -169,8 +171,7 @@ std::unique_ptr<CapturePipeline> CapturePipeline::Build(GstElement* source, Fram
                                                         PreviewSurface& surface, bool recording) {
   GstElement* pipeline = gst_pipeline_new("capture");
   GstElement* elements[] = {source, CapsFilter(SourceCaps),
-                            gst_element_factory_make("videoconvert", nullptr),
-                            gst_element_factory_make("videorate", nullptr), CapsFilter(FrameCaps),
+                            gst_element_factory_make("videoconvert", nullptr), CapsFilter(FrameCaps),
                             gst_element_factory_make("appsink", nullptr)};
   bool complete = pipeline != nullptr;
   for (GstElement* element : elements) {

@@ -2,23 +2,28 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <algorithm>
 #include <gst/video/video.h>
+
+FrameExchange::FrameExchange(std::chrono::milliseconds previewPeriod)
+    : previewPeriod_(previewPeriod) {}
 
 FrameExchange::~FrameExchange() {
   if (latest_)
     gst_sample_unref(latest_);
 }
 
-void FrameExchange::Publish(GstSample* sample) {
+bool FrameExchange::Publish(GstSample* sample) {
+  const Clock::time_point arrived = Clock::now();
   {
     std::lock_guard lock(mutex_);
     if (latest_)
       gst_sample_unref(latest_);
     latest_ = gst_sample_ref(sample);
-    latestArrived_ = Clock::now();
+    latestArrived_ = arrived;
   }
   arrived_.notify_all();
-  DrawPreview(sample);
+  return DrawPreview(sample, arrived);
 }
 
 void FrameExchange::MarkFailed(const QString& reason) {
@@ -30,20 +35,27 @@ void FrameExchange::MarkFailed(const QString& reason) {
   arrived_.notify_all();
 }
 
-void FrameExchange::DrawPreview(GstSample* sample) {
+// A camera faster than the preview rate has only some of its frames drawn, as near the rate as
+// they come; one that arrives up to a third of a period early still counts as on time, so that
+// the frames of a camera at the rate all show although they come unevenly.
+bool FrameExchange::DrawPreview(GstSample* sample, Clock::time_point arrived) {
+  if (arrived < previewDue_ - previewPeriod_ / 3)
+    return false;
   QSize size;
   {
     std::lock_guard lock(mutex_);
     size = previewSize_;
   }
   if (size.isEmpty())
-    return;
+    return false;
   if (back_.size() != size)
     back_ = QImage(size, QImage::Format_RGB32);
   if (!previewConverter_.Convert(sample, back_))
-    return;
+    return false;
+  previewDue_ = std::max(previewDue_, arrived) + previewPeriod_;
   std::lock_guard lock(mutex_);
   std::swap(front_, back_);
+  return true;
 }
 
 void FrameExchange::SetPreviewSize(QSize size) {

@@ -15,8 +15,9 @@ class QPainter;
 
 // Hands camera frames from the streaming thread to the user-interface thread. The streaming
 // thread keeps the latest sample, in the camera's own format, with the time it arrived, and draws
-// the preview at its size into a back buffer; the user-interface thread only paints the finished
-// front buffer and takes samples for grabs. A stream that failed hands out nothing more.
+// the preview at its size into a back buffer, at most one every preview period; the
+// user-interface thread only paints the finished front buffer and takes samples for grabs. A
+// stream that failed hands out nothing more.
 class FrameExchange {
 public:
   using Clock = std::chrono::steady_clock;
@@ -27,13 +28,14 @@ public:
     Clock::time_point arrived;
   };
 
-  FrameExchange() = default;
+  explicit FrameExchange(std::chrono::milliseconds previewPeriod);
   ~FrameExchange();
   FrameExchange(const FrameExchange&) = delete;
   FrameExchange& operator=(const FrameExchange&) = delete;
 
-  // Streaming thread: keeps the sample and prepares the preview of it.
-  void Publish(GstSample* sample);
+  // Streaming thread: keeps the sample and, when a preview is due, prepares it; true when the
+  // preview changed.
+  bool Publish(GstSample* sample);
   // Any thread: the stream ended or failed; no frame is handed out after this.
   void MarkFailed(const QString& reason);
 
@@ -53,7 +55,7 @@ public:
   QRect PaintPreview(QPainter& painter, const QRect& area);
 
 private:
-  void DrawPreview(GstSample* sample);
+  bool DrawPreview(GstSample* sample, Clock::time_point arrived);
 
   std::mutex mutex_;
   std::condition_variable arrived_;
@@ -61,7 +63,10 @@ private:
   Clock::time_point latestArrived_;
   QString failure_;
   QSize previewSize_;
-  FrameConverter previewConverter_;  // the streaming thread's
+  const Clock::duration previewPeriod_;
+  // The streaming thread's.
+  FrameConverter previewConverter_;
+  Clock::time_point previewDue_;
   QImage back_;
   QImage front_;
 };

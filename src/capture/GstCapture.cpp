@@ -120,7 +120,7 @@ void GstCapture::StartVideoPreview() {
 // Builds the surface and the pipeline of the selected driver and starts it; the first frame
 // comes later.
 bool GstCapture::Connect() {
-  frames_ = std::make_unique<FrameExchange>();
+  frames_ = std::make_unique<FrameExchange>(PreviewPeriod);
   surface_ = new PreviewSurface(*frames_, area_);
   surface_->SetMarkedAreas(markedAreas_);
   surface_->setGeometry(QRect(QPoint(0, 0), area_->size()));

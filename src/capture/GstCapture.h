@@ -44,6 +44,8 @@ public:
   static constexpr std::chrono::milliseconds FirstRetryDelay{1000};
   static constexpr std::chrono::milliseconds LastRetryDelay{30000};
   static constexpr int PreviewRate = 15;
+  // 1000 / PreviewRate, rounded.
+  static constexpr std::chrono::milliseconds PreviewPeriod{(1000 + PreviewRate / 2) / PreviewRate};
   static constexpr qsizetype MaxImageFilePath = 263;
 
   explicit GstCapture(QWidget* area, DriverProbe probe = {});

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <gst/video/video.h>
+#include <thread>
 
 #include "FrameExchange.h"
 
@@ -49,7 +51,7 @@ TEST(FrameExchange, ThePreviewDrawsOnlyFramesThatHoldEveryRow) {
     bool drawn;
   } cases[] = {{480 * 120, true}, {480 * 119 + 479, false}, {480 * 60, false}, {3, false}};
   for (const auto& c : cases) {
-    FrameExchange exchange;
+    FrameExchange exchange(std::chrono::milliseconds(0));
     exchange.SetPreviewSize({40, 30});
     GstSample* first = Sample(160, 120, 480 * 120, red);
     exchange.Publish(first);
@@ -59,5 +61,45 @@ TEST(FrameExchange, ThePreviewDrawsOnlyFramesThatHoldEveryRow) {
     exchange.Publish(next);
     gst_sample_unref(next);
     EXPECT_EQ(PreviewPixel(exchange), c.drawn ? qRgb(0, 255, 0) : qRgb(255, 0, 0)) << c.bytes;
+  }
+}
+
+// A camera at the preview rate has every frame drawn however its frames come (each of them here
+// comes a full period or more after the one before); a faster camera only as many as the rate
+// asks for, spread over the time.
+TEST(FrameExchange, ThePreviewIsDrawnAtMostAtThePreviewRate) {
+  gst_init(nullptr, nullptr);
+  using namespace std::chrono_literals;
+  using Clock = FrameExchange::Clock;
+  constexpr auto Period = 60ms;
+  const std::uint8_t grey[3] = {128, 128, 128};
+  const struct {
+    std::chrono::milliseconds cameraPeriod;
+    int frames;
+  } cameras[] = {{Period, 10}, {5ms, 120}};
+  for (const auto& camera : cameras) {
+    FrameExchange exchange(Period);
+    exchange.SetPreviewSize({40, 30});
+    int drawn = 0;
+    Clock::duration longestGap{};
+    Clock::time_point last = Clock::now();
+    const Clock::time_point start = last;
+    for (int frame = 0; frame < camera.frames; ++frame) {
+      if (frame > 0)
+        std::this_thread::sleep_for(camera.cameraPeriod);
+      longestGap = std::max(longestGap, Clock::now() - last);
+      last = Clock::now();
+      GstSample* sample = Sample(16, 12, 48 * 12, grey);
+      drawn += exchange.Publish(sample) ? 1 : 0;
+      gst_sample_unref(sample);
+    }
+    const Clock::duration elapsed = Clock::now() - start;
+    if (camera.cameraPeriod >= Period) {
+      EXPECT_EQ(drawn, camera.frames);
+    } else {
+      // Drawings at least two thirds of a period apart, and at most a period and a frame.
+      EXPECT_LE(drawn, elapsed / (Period * 2 / 3) + 1);
+      EXPECT_GE(drawn, elapsed / (Period + longestGap));
+    }
   }
 }
